@@ -1,0 +1,131 @@
+#include "graphics/bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "errors/errors.h"
+
+namespace {
+uint64_t g_maxBitmapBytes = uint64_t(1) << 30;
+}
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(const TBitmap& other)
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      bitCount_(other.bitCount_),
+      stride_(other.stride_),
+      bits_(other.bits_),
+      palette_(other.palette_),
+      masks_(other.masks_),
+      info_(other.info_),
+      rleFile_(other.rleFile_) {
+  canvas_.CopyMode = other.canvas_.CopyMode;
+  canvas_.Brush = other.canvas_.Brush;
+}
+
+TBitmap& TBitmap::operator=(const TBitmap& other) {
+  if (this != &other) {
+    TBitmap copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+TBitmap::TBitmap(TBitmap&& other) noexcept
+    : width_(other.width_),
+      height_(other.height_),
+      format_(other.format_),
+      bitCount_(other.bitCount_),
+      stride_(other.stride_),
+      bits_(std::move(other.bits_)),
+      palette_(std::move(other.palette_)),
+      masks_(other.masks_),
+      info_(other.info_),
+      rleFile_(std::move(other.rleFile_)) {
+  canvas_.CopyMode = other.canvas_.CopyMode;
+  canvas_.Brush = other.canvas_.Brush;
+  other.width_ = other.height_ = 0;
+  other.stride_ = 0;
+}
+
+TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
+  if (this != &other) {
+    width_ = other.width_;
+    height_ = other.height_;
+    format_ = other.format_;
+    bitCount_ = other.bitCount_;
+    stride_ = other.stride_;
+    bits_ = std::move(other.bits_);
+    palette_ = std::move(other.palette_);
+    masks_ = other.masks_;
+    info_ = other.info_;
+    rleFile_ = std::move(other.rleFile_);
+    canvas_.CopyMode = other.canvas_.CopyMode;
+    canvas_.Brush = other.canvas_.Brush;
+    other.width_ = other.height_ = 0;
+    other.stride_ = 0;
+  }
+  return *this;
+}
+
+TBitmap::~TBitmap() = default;
+
+uint64_t TBitmap::MaxBitmapBytes() { return g_maxBitmapBytes; }
+void TBitmap::SetMaxBitmapBytes(uint64_t bytes) { g_maxBitmapBytes = bytes; }
+
+bool TBitmap::SizeFits(int width, int height, int bitCount) {
+  if (width < 0 || height < 0) return false;
+  const uint64_t row = RowBytes(width, bitCount);
+  return height == 0 || row <= g_maxBitmapBytes / uint64_t(height);
+}
+
+void TBitmap::Reset(int width, int height, TPixelFormat format, int bitCount) {
+  if (!SizeFits(width, height, bitCount)) errors::ThrowOutOfResources();
+  std::vector<uint8_t> bits;
+  const size_t stride = size_t(RowBytes(width, bitCount));
+  try {
+    bits.assign(stride * size_t(height), 0);
+  } catch (const std::bad_alloc&) {
+    errors::ThrowOutOfResources();
+  }
+  bits_ = std::move(bits);
+  width_ = width;
+  height_ = height;
+  format_ = format;
+  bitCount_ = bitCount;
+  stride_ = stride;
+  rleFile_.clear();
+}
+
+void TBitmap::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  TBitmap old(std::move(*this));
+  try {
+    Reset(width, height, old.format_, old.bitCount_);
+  } catch (...) {
+    *this = std::move(old);
+    throw;
+  }
+  palette_ = std::move(old.palette_);
+  masks_ = old.masks_;
+  info_ = old.info_;
+  canvas_.CopyMode = old.canvas_.CopyMode;
+  canvas_.Brush = old.canvas_.Brush;
+  const int rows = std::min(height_, old.height_);
+  const size_t bytes = std::min(stride_, old.stride_);
+  for (int y = 0; y < rows; ++y) std::memcpy(ScanLine(y), old.ScanLine(y), bytes);
+  Changed();
+}
+
+void TBitmap::Changed() {
+  rleFile_.clear();
+  rleFile_.shrink_to_fit();
+  info_.Drawn = true;
+  info_.ClrImportant = 0;
+}

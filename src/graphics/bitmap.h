@@ -1,0 +1,123 @@
+#pragma once
+// A bitmap in one of the nine pixel formats, with its palette, its bit-field masks and
+// what its writer needs to know about the Windows bitmap file it was read from.
+//
+// Rows are stored top row first, each padded to a multiple of 4 bytes exactly as a
+// Windows bitmap file pads them, so the reader and the writer move whole rows.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/canvas.h"
+#include "graphics/color.h"
+#include "graphics/graphic.h"
+#include "graphics/pixel_format.h"
+
+struct TBitFields {
+  uint32_t Red = 0, Green = 0, Blue = 0;
+  friend bool operator==(const TBitFields&, const TBitFields&) = default;
+};
+
+// Header details of the file a bitmap was read from.
+struct TBitmapFileInfo {
+  bool CoreHeader = false;    // 12-byte OS/2 header: written in that form, also after a change of depth
+  bool ReadDepth = false;     // still at the depth it was read with
+  bool TopDown = false;       // the file stored its top row first (negative height)
+  int32_t XPelsPerMeter = 0;  // kept while ReadDepth holds
+  int32_t YPelsPerMeter = 0;
+  uint32_t ClrImportant = 0;  // kept until the bitmap is drawn on or changed in depth
+  bool Drawn = false;         // drawn on since it was read
+};
+
+class TBitmap final : public TGraphic {
+ public:
+  TBitmap();
+  TBitmap(const TBitmap& other);
+  TBitmap& operator=(const TBitmap& other);
+  TBitmap(TBitmap&& other) noexcept;
+  TBitmap& operator=(TBitmap&& other) noexcept;
+  ~TBitmap() override;
+
+  const char* ClassName() const override { return "TBitmap"; }
+  bool Empty() const override { return width_ == 0 || height_ == 0; }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Resize; pixels inside both the old and the new size are kept, new ones are 0 (black
+  // or palette entry 0). Setting the present size does nothing. Failing to get the memory
+  // raises EOutOfResources "Systemressourcen erschöpft.".
+  void SetWidth(int width) { SetSize(width, height_); }
+  void SetHeight(int height) { SetSize(width_, height); }
+  void SetSize(int width, int height);
+
+  TPixelFormat PixelFormat() const { return format_; }
+  // Converts every pixel to the new format (see pixel_format_change.cpp); pfCustom raises
+  // EInvalidGraphic "Ungültiges Pixel-Format" and leaves the bitmap as it was.
+  void SetPixelFormat(TPixelFormat format);
+
+  int BitCount() const { return bitCount_; }  // bits per stored pixel: 1, 4, 8, 16, 24 or 32
+  size_t Stride() const { return stride_; }   // bytes per stored row, a multiple of 4
+  uint8_t* ScanLine(int y) { return bits_.data() + size_t(y) * stride_; }
+  const uint8_t* ScanLine(int y) const { return bits_.data() + size_t(y) * stride_; }
+
+  // At 1, 4 and 8 bits the colour table; deeper, a palette that came from a file (or empty).
+  const std::vector<TRGBQuad>& Palette() const { return palette_; }
+  void SetPalette(std::vector<TRGBQuad> palette) { palette_ = std::move(palette); }
+  // Channel masks of pf16bit and pfCustom pictures (and of 32-bit bit-field files).
+  TBitFields Masks() const { return masks_; }
+  void SetMasks(TBitFields masks) { masks_ = masks; }
+
+  // Replaces the whole bitmap by zeroed rows of the given layout (used by readers and by
+  // changes of format). bitCount must suit the format (16 or 32 for pfCustom). The size
+  // must pass SizeFits; memory exhaustion raises EOutOfResources.
+  void Reset(int width, int height, TPixelFormat format, int bitCount);
+  // Bytes per row of a Windows bitmap of that width and depth, in 64 bits.
+  static uint64_t RowBytes(int width, int bitCount) {
+    return ((uint64_t(width) * uint64_t(bitCount) + 31) / 32) * 4;
+  }
+  // True when a bitmap of that size and depth stays within MaxBitmapBytes().
+  static bool SizeFits(int width, int height, int bitCount);
+  // Upper bound on the pixel storage of one bitmap (1 GiB unless changed).
+  static uint64_t MaxBitmapBytes();
+  static void SetMaxBitmapBytes(uint64_t bytes);
+
+  // Pixels as 24-bit colours, bytes blue, green, red: n pixels from (x0, y).
+  // The range must lie inside the bitmap. 16-bit channels are widened by bit replication.
+  void ReadRow24(int y, int x0, int n, uint8_t* bgr) const;
+  // Stores n 24-bit pixels from (x0, y); colours the format cannot hold become the nearest
+  // palette colour (indexed formats) or lose their low bits (15/16/32-bit, custom masks).
+  void WriteRow24(int y, int x0, int n, const uint8_t* bgr);
+
+  TBitmapFileInfo& FileInfo() { return info_; }
+  const TBitmapFileInfo& FileInfo() const { return info_; }
+  // The bytes of the run-length-compressed file this bitmap was read from; empty otherwise.
+  const std::vector<uint8_t>& RleFile() const { return rleFile_; }
+  void SetRleFile(std::vector<uint8_t> bytes) { rleFile_ = std::move(bytes); }
+  // Called by every drawing operation: the pixels no longer match the file they came from.
+  void Changed();
+
+  TCanvas& Canvas() { return canvas_; }
+
+  // Reads a Windows bitmap file, whatever its extension (bmp_reader.cpp).
+  void LoadFromFile(const std::string& path);
+  // Writes the bitmap as a Windows bitmap file (bmp_writer.cpp).
+  void SaveToFile(const std::string& path) const;
+  // Takes over another picture: a bitmap is copied, a JPEG decoded; icons and metafiles
+  // raise EConvertError "<class> kann nicht zu TBitmap zugewiesen werden".
+  void Assign(const TGraphic& source);
+
+ private:
+  int width_ = 0, height_ = 0;
+  TPixelFormat format_ = pfDevice;
+  int bitCount_ = 32;
+  size_t stride_ = 0;
+  std::vector<uint8_t> bits_;
+  std::vector<TRGBQuad> palette_;
+  TBitFields masks_;
+  TBitmapFileInfo info_;
+  std::vector<uint8_t> rleFile_;
+  TCanvas canvas_{*this};
+};

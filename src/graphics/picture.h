@@ -1,0 +1,56 @@
+#pragma once
+// A picture holding one graphic of any registered kind, read from a file chosen by extension.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/bitmap.h"
+#include "graphics/graphic.h"
+
+// Icons and metafiles can be read but never become a bitmap.
+class TIcon final : public TGraphic {
+ public:
+  const char* ClassName() const override { return "TIcon"; }
+  bool Empty() const override { return data_.empty(); }
+  void LoadFromFile(const std::string& path);
+
+ private:
+  std::vector<uint8_t> data_;
+};
+
+class TMetafile final : public TGraphic {
+ public:
+  const char* ClassName() const override { return "TMetafile"; }
+  bool Empty() const override { return data_.empty(); }
+  void LoadFromFile(const std::string& path);
+
+ private:
+  std::vector<uint8_t> data_;
+};
+
+class TPicture {
+ public:
+  // Chooses the picture class by the path's extension ("bmp"; "jpg", "jpeg"; "ico"; "emf",
+  // "wmf", in any letter case) and lets a new picture of it read the file. Only when that
+  // succeeds does it replace this picture's content. Another extension raises
+  // EInvalidGraphic "Unbekannte Bilddateierweiterung (.<ext as written>)".
+  void LoadFromFile(const std::string& path);
+
+  // The picture's bitmap. When the picture holds nothing, or a graphic that is not a
+  // bitmap, that content is dropped and a new empty bitmap takes its place.
+  TBitmap& Bitmap();
+  // The graphic held, or nullptr.
+  TGraphic* Graphic() const { return graphic_.get(); }
+  bool HasBitmap() const;
+  // Setting the picture to nothing.
+  void Clear() { graphic_.reset(); }
+  void SetGraphic(std::unique_ptr<TGraphic> graphic) { graphic_ = std::move(graphic); }
+
+ private:
+  std::unique_ptr<TGraphic> graphic_;
+};
+
+// The extension of a path without its dot: the text after the last "." that stands after
+// the last "/"; empty when there is none.
+std::string ExtensionWithoutDot(const std::string& path);

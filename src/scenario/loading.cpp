@@ -1,0 +1,50 @@
+// Loading a scenario: the landscape the user picks and strip 1 beside it.
+
+#include <algorithm>
+
+#include "files/files.h"
+#include "scenario/engine.h"
+#include "scenario/names.h"
+#include "scenario/strip_layout.h"
+
+namespace scenario {
+
+void Load(Scenario& s, ScenarioWindow& window) {
+  const std::optional<std::string> chosen = window.ChooseLandscape();
+  if (!chosen) return;
+
+  // Names are upper-cased; every file is still found whatever the case of its name on disk.
+  const std::string path = UpperCase(*chosen);
+  const BaseNames names = SplitBaseName(path);
+  s.BaseExt = names.BaseExt;
+  s.BaseName = names.BaseName;
+
+  if (s.BaseExt == ".BMP") {
+    s.iBld.Picture.Clear();
+    s.iBld.Picture.LoadFromFile(path);
+    s.LandscapeKind = s.iBld.Picture.Bitmap().PixelFormat() < pf8bit ? 0 : 1;
+  } else {
+    s.LandscapeKind = 2;
+    s.iBld.Picture.Clear();
+    s.iBl2.Picture.Clear();
+    s.iBl2.Picture.LoadFromFile(path);
+    // The landscape is decoded once, here; later work uses the decoded bitmap.
+    s.iBld.Picture.Bitmap().Assign(*s.iBl2.Picture.Graphic());
+  }
+  const TBitmap& landscape = s.iBld.Picture.Bitmap();
+  s.iBld.Width = landscape.Width();
+  s.iBld.Height = landscape.Height();
+
+  s.iStr.Picture.Clear();
+  TBitmap& strip = s.iStr.Picture.Bitmap();
+  strip.LoadFromFile(StripName(s.BaseName, 1, true));
+  s.iStr.Width = strip.Width();
+  s.iStr.Height = strip.Height();
+  s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);
+  PlaceScratchImages(s);
+  window.FormResize();
+
+  s.StripForm = IsMaskForm(strip) ? 1 : 0;
+}
+
+}  // namespace scenario

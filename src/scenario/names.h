@@ -1,0 +1,36 @@
+#pragma once
+// How scenario file names are formed.
+
+#include <string>
+
+namespace scenario {
+
+// Letters a-z become A-Z; every other byte (umlauts, digits, separators) stays.
+std::string UpperCase(const std::string& text);
+
+// The extension of a path: from the last "." after the last "/" to the end, dot included;
+// empty when there is none.
+std::string ExtractFileExt(const std::string& path);
+
+struct BaseNames {
+  std::string BaseName;  // the upper-cased path without its extension
+  std::string BaseExt;   // the upper-cased extension, dot included
+};
+BaseNames SplitBaseName(const std::string& chosenPath);
+
+struct FolderAndName {
+  std::string Folder;  // up to and including the last "/"
+  std::string Name;    // after the last "/"
+};
+FolderAndName SplitFolder(const std::string& baseName);
+
+// The output name for a name part: "A" when the written strips are keyed, "N" for masks.
+std::string OutputName(const std::string& namePart, char formLetter);
+// The folder part followed by the output name.
+std::string OutputStem(const std::string& baseName, char formLetter);
+
+// The name of strip n (1 to 9) as loading names strip 1 (".QX1") and as saving names
+// every strip (".qx" + digit).
+std::string StripName(const std::string& baseName, int n, bool capitals);
+
+}  // namespace scenario

@@ -1,0 +1,138 @@
+#include "files/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
+#include "errors/errors.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("vk-files-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  void TearDown() override {
+    fs::permissions(root_, fs::perms::owner_all);
+    fs::remove_all(root_);
+  }
+  std::string Put(const std::string& rel, const std::string& content) {
+    const fs::path p = root_ / rel;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+    return p.string();
+  }
+  static std::string Content(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::string Upper(std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = char(c - 32);
+    return s;
+  }
+  fs::path root_;
+};
+
+using FileNames = TempFolder;
+using Replacing = TempFolder;
+
+}  // namespace
+
+TEST_F(FileNames, upper_cased_paths_find_files_whatever_their_case_on_disk) {
+  const std::string real = Put("Szenen/Höhe/hafen.qx1", "strip");
+  // Only a-z are upper-cased, so the umlaut keeps its case and still matches.
+  const std::string asked = Upper(real.substr(0, real.size() - 4)) + ".QX1";
+  const std::string rootPart = root_.string();
+  const std::string shouted = rootPart + Upper(asked.substr(rootPart.size()));
+  EXPECT_EQ(files::Resolve(shouted), real);
+  EXPECT_TRUE(files::FileExists(shouted));
+  EXPECT_EQ(files::ReadFile(shouted), std::vector<uint8_t>({'s', 't', 'r', 'i', 'p'}));
+}
+
+TEST_F(FileNames, exact_match_wins_over_a_case_insensitive_one) {
+  Put("a.bmp", "lower");
+  const std::string upper = Put("A.BMP", "upper");
+  EXPECT_EQ(files::Resolve((root_ / "A.BMP").string()), upper);
+  // Neither matches exactly: the first in byte order ("A.BMP" < "a.bmp") is taken.
+  EXPECT_EQ(files::Resolve((root_ / "a.Bmp").string()), upper);
+}
+
+TEST_F(FileNames, folders_and_missing_files_do_not_exist_as_files) {
+  fs::create_directories(root_ / "hafen.qx2");
+  EXPECT_FALSE(files::FileExists((root_ / "HAFEN.QX2").string()));
+  EXPECT_FALSE(files::FileExists((root_ / "HAFEN.QX3").string()));
+  // A missing component keeps the rest of the path as given.
+  EXPECT_EQ(files::Resolve((root_ / "NEU/Datei.bmp").string()), (root_ / "NEU/Datei.bmp").string());
+}
+
+TEST_F(FileNames, reading_a_missing_file_names_the_path_as_asked) {
+  const std::string asked = root_.string() + "/FEHLT.QX1";
+  try {
+    files::ReadFile(asked);
+    FAIL() << "no error";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Datei " + asked + " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
+  }
+}
+
+TEST_F(Replacing, an_existing_file_of_any_case_is_replaced_and_keeps_its_mode) {
+  const std::string existing = Put("hafen##a.bmp", "old");
+  fs::permissions(existing, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  files::WriteFile(root_.string() + "/HAFEN##A.bmp", std::vector<uint8_t>{'n', 'e', 'w'});
+  EXPECT_EQ(Content(existing), "new");
+  EXPECT_FALSE(fs::exists(root_ / "HAFEN##A.bmp")) << "a second file differing only in case";
+  EXPECT_EQ(fs::status(existing).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
+}
+
+TEST_F(Replacing, a_read_only_target_or_missing_folder_is_not_created_and_stays) {
+  const std::string target = Put("HAFEN##A.qx1", "keep");
+  fs::permissions(target, fs::perms::owner_read);
+  EXPECT_THROW(files::WriteFile(target, std::vector<uint8_t>{'x'}), EFCreateError);
+  EXPECT_EQ(Content(target), "keep");
+  try {
+    files::WriteFile(root_.string() + "/NEU/HAFEN##A.bmp", std::vector<uint8_t>{'x'});
+    FAIL() << "no error";
+  } catch (const EFCreateError& e) {
+    EXPECT_NE(std::string(e.what()).find("Datei \"" + root_.string() + "/NEU/HAFEN##A.bmp\" kann nicht erstellt werden."),
+              std::string::npos);
+  }
+}
+
+TEST_F(Replacing, a_write_that_fails_part_way_leaves_the_old_file_intact) {
+  const std::string target = Put("hafen.qx1", "the previous strip");
+  // Limit file sizes so that the write fails with EFBIG part-way, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::vector<uint8_t> big(3 << 20, 0xAB);
+  EXPECT_THROW(
+      {
+        try {
+          files::WriteFile(target, big);
+        } catch (const EWriteError& e) {
+          EXPECT_STREQ(e.what(), "Stream-Schreibfehler");
+          throw;
+        }
+      },
+      EWriteError);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(Content(target), "the previous strip");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
+}
