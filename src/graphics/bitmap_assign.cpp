@@ -1,0 +1,15 @@
+#include "errors/errors.h"
+#include "graphics/bitmap.h"
+#include "graphics/jpeg_image.h"
+
+void TBitmap::Assign(const TGraphic& source) {
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(&source)) {
+    *this = *bitmap;  // a copy; assigning a bitmap to itself changes nothing
+    return;
+  }
+  if (const auto* jpeg = dynamic_cast<const TJPEGImage*>(&source)) {
+    jpeg->DecodeTo(*this);
+    return;
+  }
+  errors::ThrowCannotAssign(source.ClassName(), "TBitmap");
+}

@@ -1,0 +1,67 @@
+#include "graphics/jpeg_session.h"
+
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
+
+#include "errors/errors.h"
+#include "graphics/bitmap.h"
+
+namespace jpeg_session {
+namespace {
+
+void JumpBack(j_common_ptr info) {
+  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+  std::longjmp(errors->jump, 1);
+}
+
+// Warnings (a file cut short, stray bytes in the data) and trace output are not shown.
+void IgnoreMessage(j_common_ptr, int) {}
+void IgnoreOutput(j_common_ptr) {}
+
+jpeg_error_mgr* Install(ErrorManager& errors) {
+  jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = JumpBack;
+  errors.pub.emit_message = IgnoreMessage;
+  errors.pub.output_message = IgnoreOutput;
+  return &errors.pub;
+}
+
+}  // namespace
+
+void ThrowLastError(const ErrorManager& errors) { errors::ThrowJpeg(errors.pub.msg_code); }
+
+Decompressor::Decompressor(const uint8_t* data, size_t size) {
+  info_.err = Install(errors_);
+  try {
+    Run([&] {
+      jpeg_create_decompress(&info_);
+      // libjpeg keeps whole-image buffers (progressive coefficients, the two-pass colour
+      // reduction) in "virtual arrays"; beyond this bound it would need a backing store,
+      // which this build lacks, so an oversized picture fails instead of taking all memory.
+      info_.mem->max_memory_to_use = long(std::min<uint64_t>(TBitmap::MaxBitmapBytes(), LONG_MAX));
+      // An empty buffer raises "input empty" (42); reading past the end gives a warning
+      // and a made-up end-of-image marker, so a file cut short still decodes.
+      jpeg_mem_src(&info_, data, static_cast<unsigned long>(size));
+    });
+  } catch (...) {
+    jpeg_destroy_decompress(&info_);  // safe on a half-created object
+    throw;
+  }
+}
+
+Decompressor::~Decompressor() { jpeg_destroy_decompress(&info_); }
+
+Compressor::Compressor() {
+  info_.err = Install(errors_);
+  try {
+    Run([&] { jpeg_create_compress(&info_); });
+  } catch (...) {
+    jpeg_destroy_compress(&info_);
+    throw;
+  }
+}
+
+Compressor::~Compressor() { jpeg_destroy_compress(&info_); }
+
+}  // namespace jpeg_session

@@ -1,0 +1,72 @@
+#include "graphics/picture.h"
+
+#include <memory>
+
+#include "errors/errors.h"
+#include "files/files.h"
+#include "graphics/jpeg_image.h"
+
+namespace {
+
+// Lower-cases A to Z only; any other byte (UTF-8 included) stays as it is.
+std::string AsciiLower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A new graphic of class T that has read the file.
+template <class T>
+std::unique_ptr<TGraphic> Read(const std::string& path) {
+  auto graphic = std::make_unique<T>();
+  graphic->LoadFromFile(path);
+  return graphic;
+}
+
+struct Format {
+  const char* ext;  // lower case, without the dot
+  std::unique_ptr<TGraphic> (*read)(const std::string& path);
+};
+
+constexpr Format kFormats[] = {
+    {"bmp", Read<TBitmap>},  {"jpg", Read<TJPEGImage>}, {"jpeg", Read<TJPEGImage>},
+    {"ico", Read<TIcon>},    {"emf", Read<TMetafile>},  {"wmf", Read<TMetafile>},
+};
+
+}  // namespace
+
+std::string ExtensionWithoutDot(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return {};
+  const size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > dot) return {};
+  return path.substr(dot + 1);
+}
+
+void TIcon::LoadFromFile(const std::string& path) { data_ = files::ReadFile(path); }
+
+void TMetafile::LoadFromFile(const std::string& path) { data_ = files::ReadFile(path); }
+
+void TPicture::LoadFromFile(const std::string& path) {
+  const std::string ext = ExtensionWithoutDot(path);
+  const std::string key = AsciiLower(ext);
+  for (const Format& format : kFormats) {
+    if (key == format.ext) {
+      // A failed read drops the new graphic and leaves the content held so far.
+      graphic_ = format.read(path);
+      return;
+    }
+  }
+  errors::ThrowUnknownExtension(ext);
+}
+
+TBitmap& TPicture::Bitmap() {
+  if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get())) return *bitmap;
+  auto bitmap = std::make_unique<TBitmap>();
+  TBitmap& result = *bitmap;
+  graphic_ = std::move(bitmap);
+  return result;
+}
+
+bool TPicture::HasBitmap() const { return dynamic_cast<const TBitmap*>(graphic_.get()) != nullptr; }
