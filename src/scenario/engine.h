@@ -1,6 +1,9 @@
 #pragma once
 // The three actions of the window, run on the scenario state.
 
+#include <string>
+#include <vector>
+
 #include "scenario/scenario.h"
 
 namespace scenario {
@@ -17,5 +20,9 @@ void Convert(Scenario& s);
 // Write the landscape and every strip 1 to 9 that exists, converted, under the output stem.
 // Does nothing when no scenario is loaded.
 void Save(Scenario& s, ScenarioWindow& window);
+
+// The files a save would write now, in the order it writes them: the landscape, then each
+// strip whose source file exists.
+std::vector<std::string> PlannedOutputs(const Scenario& s);
 
 }  // namespace scenario

@@ -12,23 +12,35 @@
 namespace scenario {
 namespace {
 
-void WriteLandscape(Scenario& s, const std::string& stem) {
-  const TBitmap& landscape = s.iBld.Picture.Bitmap();
-  // Strips going to keyed form, or a landscape of at most 4 bits, stay a Windows bitmap;
-  // otherwise the landscape is encoded as JPEG.
-  if (s.StripForm == 1 || s.LandscapeKind == 0) {
-    landscape.SaveToFile(stem + ".bmp");
-  } else {
-    files::WriteFile(stem + ".jpg", TJPEGImage::Encode(landscape));
-  }
-}
+std::string Stem(const Scenario& s) { return OutputStem(s.BaseName, s.StripForm == 1 ? 'A' : 'N'); }
+
+// Strips going to keyed form, or a landscape of at most 4 bits, stay a Windows bitmap;
+// otherwise the landscape is encoded as JPEG.
+bool LandscapeAsBitmap(const Scenario& s) { return s.StripForm == 1 || s.LandscapeKind == 0; }
+
+std::string LandscapeOutput(const Scenario& s) { return Stem(s) + (LandscapeAsBitmap(s) ? ".bmp" : ".jpg"); }
 
 }  // namespace
 
+std::vector<std::string> PlannedOutputs(const Scenario& s) {
+  if (s.BaseName.empty()) return {};
+  std::vector<std::string> outputs{LandscapeOutput(s)};
+  for (int n = 1; n <= 9; ++n)
+    if (files::FileExists(StripName(s.BaseName, n, false))) outputs.push_back(StripName(Stem(s), n, false));
+  return outputs;
+}
+
 void Save(Scenario& s, ScenarioWindow& window) {
   if (s.BaseName.empty()) return;
-  const std::string stem = OutputStem(s.BaseName, s.StripForm == 1 ? 'A' : 'N');
-  WriteLandscape(s, stem);
+  const std::string stem = Stem(s);
+
+  const std::string landscapeFile = LandscapeOutput(s);
+  const TBitmap& landscape = s.iBld.Picture.Bitmap();
+  if (LandscapeAsBitmap(s))
+    landscape.SaveToFile(landscapeFile);
+  else
+    files::WriteFile(landscapeFile, TJPEGImage::Encode(landscape));
+  window.FileWritten(landscapeFile);
 
   for (int n = 1; n <= 9; ++n) {
     const std::string source = StripName(s.BaseName, n, false);
@@ -40,7 +52,9 @@ void Save(Scenario& s, ScenarioWindow& window) {
       s.iStr.Height = strip.Height();
       PlaceScratchImages(s);
       Convert(s);
-      s.iStr.Picture.Bitmap().SaveToFile(StripName(stem, n, false));
+      const std::string output = StripName(stem, n, false);
+      s.iStr.Picture.Bitmap().SaveToFile(output);
+      window.FileWritten(output);
       window.ProcessMessages();
     }
     s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);

@@ -53,6 +53,8 @@ class ScenarioWindow {
   virtual void FormResize() = 0;
   // Lets pending window events run (repaints included) in the middle of a save.
   virtual void ProcessMessages() = 0;
+  // A save has completed writing this file (named as the save names it).
+  virtual void FileWritten(const std::string& /*path*/) {}
 };
 
 }  // namespace scenario

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include "errors/errors.h"
+#include "scenario/engine.h"
+#include "scenario_files.h"
+#include "support/jpeg_fixture.h"
+#include "test_window.h"
+
+using namespace scenario;
+using fixture::At;
+using fixture::Folder;
+using fixture::Shout;
+using fixture::TestWindow;
+
+namespace {
+
+TColor Land(int x, int y) { return RGB(uint8_t(x), uint8_t(y), 0x80); }
+
+fixture::Strip MaskStrip(int w, int h) {
+  return fixture::Strip{w, h, clBlack, {0, 0, 0, 1}, [](int x, int) { return x % 3 ? clBlack : clWhite; }};
+}
+
+std::vector<uint8_t> Jpeg(int w, int h) {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) rgb.insert(rgb.end(), {RedOf(Land(x, y)), GreenOf(Land(x, y)), BlueOf(Land(x, y))});
+  return jpeg_fixture::EncodeRgb(w, h, rgb);
+}
+
+std::string ErrorOf(Scenario& s, TestWindow& window) {
+  try {
+    Load(s, window);
+  } catch (const Exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+TEST(Loading, cancelling_the_dialog_changes_nothing) {
+  Scenario s;
+  s.BaseName = "/ALT/HAFEN";
+  TestWindow window;
+  Load(s, window);
+  EXPECT_EQ(s.BaseName, "/ALT/HAFEN");
+  EXPECT_EQ(window.resizes, 0);
+}
+
+TEST(Loading, finds_lower_case_files_and_sets_the_whole_state) {
+  Folder dir("load-state");
+  dir.Put("hafen.bmp", fixture::Bmp24(50, 30, Land));
+  dir.Put("hafen.qx1", fixture::MaskStrip1(MaskStrip(40, 20)));
+  Scenario s;
+  TestWindow window;
+  window.choice = dir / "hafen.bmp";
+  Load(s, window);
+  EXPECT_EQ(s.BaseName, Shout(dir / "hafen"));
+  EXPECT_EQ(s.BaseExt, ".BMP");
+  EXPECT_EQ(s.LandscapeKind, 1);
+  EXPECT_EQ(s.StripForm, 1);
+  EXPECT_EQ(At(s.iBld.Picture.Bitmap(), 7, 3), Land(7, 3));
+  EXPECT_EQ(std::make_pair(s.iBld.Width, s.iBld.Height), std::make_pair(50, 30));
+  EXPECT_EQ(std::make_pair(s.iStr.Width, s.iStr.Height), std::make_pair(40, 20));
+  EXPECT_EQ(s.iStr.Picture.Bitmap().PixelFormat(), pf1bit);  // strip 1 exactly as stored
+  EXPECT_EQ(s.BandHeight, 96);
+  EXPECT_EQ((std::array{s.iSt2.Left, s.iSt2.Top, s.iSt2.Width, s.iSt2.Height}), (std::array{0, 20, 40, 20}));
+  EXPECT_EQ((std::array{s.iSt3.Left, s.iSt3.Top, s.iSt3.Width, s.iSt3.Height}), (std::array{0, 40, 40, 20}));
+  EXPECT_EQ(window.resizes, 1);
+}
+
+TEST(Loading, band_height_and_strip_form_follow_strip_one) {
+  struct Case {
+    int w, h;
+    TColor marker;
+    int bandHeight, form;
+  } cases[] = {
+      {40, 40, clBlack, 96, 1},
+      {40, 120, clBlack, 120, 1},
+      {40, 10, 0x010000, 96, 0},  // red 0, green 0, blue 1: keyed form with that key
+      {4, 10, clBlack, 96, 0},    // too narrow for a marker
+  };
+  for (const Case& c : cases) {
+    Folder dir("load-form");
+    dir.Put("a.bmp", fixture::Bmp24(8, 8, Land));
+    fixture::Strip strip{c.w, c.h, c.marker, {0, 0, 0, 0}, [](int, int) { return clBlack; }};
+    dir.Put("A.QX1", c.w >= 5 ? fixture::Strip24(strip) : fixture::Bmp24(c.w, c.h, [](int, int) { return clBlack; }));
+    Scenario s;
+    TestWindow window;
+    window.choice = dir / "a.bmp";
+    Load(s, window);
+    EXPECT_EQ(s.BandHeight, c.bandHeight) << c.w << "x" << c.h;
+    EXPECT_EQ(s.StripForm, c.form) << c.w << "x" << c.h;
+  }
+}
+
+TEST(Loading, landscape_kind_follows_extension_and_depth) {
+  const std::vector<TColor> sixteen(16, clBlack);
+  // RLE8: a run of 2 pixels of index 1, end of line, end of bitmap.
+  bmptest::BmpFields rle;
+  rle.width = 2;
+  rle.height = 1;
+  rle.bitCount = 8;
+  rle.compression = 1;
+  rle.table = {clBlack, clRed};
+  rle.clrUsed = 2;  // a short colour table
+  rle.pixels = {2, 1, 0, 0, 0, 1};
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    int kind;
+  } cases[] = {
+      {"k.bmp", fixture::BmpIndexed(1, 4, 2, {clBlack, clWhite}, [](int, int) { return 1; }), 0},
+      {"k.Bmp", fixture::BmpIndexed(4, 4, 2, sixteen, [](int, int) { return 3; }), 0},
+      {"k.bmp", fixture::BmpIndexed(8, 4, 2, sixteen, [](int, int) { return 3; }), 1},
+      {"k.bmp", fixture::Bmp24(4, 2, Land), 1},
+      {"k.bmp", bmptest::BuildBmp(rle), 0},
+      {"k.bmp", {}, 0},  // an empty file is an empty landscape
+      {"k.jpg", Jpeg(8, 8), 2},
+      {"k.JPEG", Jpeg(8, 8), 2},
+  };
+  for (const Case& c : cases) {
+    Folder dir("load-kind");
+    dir.Put(c.name, c.bytes);
+    dir.Put("k.qx1", fixture::Strip24(MaskStrip(10, 4)));
+    Scenario s;
+    TestWindow window;
+    window.choice = dir / c.name;
+    EXPECT_EQ(ErrorOf(s, window), "") << c.name;
+    EXPECT_EQ(s.LandscapeKind, c.kind) << c.name;
+    EXPECT_EQ(s.StripForm, 1) << c.name;
+  }
+}
+
+TEST(Loading, a_failing_landscape_leaves_the_state_of_its_step) {
+  Folder dir("load-fail");
+  dir.Put("alt.bmp", fixture::Bmp24(30, 20, Land));
+  dir.Put("alt.qx1", fixture::Strip24(MaskStrip(12, 6)));
+  dir.Put("bitmap.jpg", fixture::Bmp24(4, 4, Land));
+  dir.Put("leer.jpg", {});
+  dir.Put("jpeg.bmp", Jpeg(8, 8));
+  dir.Put("symbol.ico", {0, 0, 1, 0, 1, 0});
+  dir.Put("ohne", {});
+
+  struct Case {
+    const char* name;
+    std::string message;
+    int kind;
+    bool asRead;  // iBl2 holds the picture as read
+  } cases[] = {
+      {"jpeg.bmp", "Bitmap ist ungültig", 1, false},
+      {"bitmap.jpg", "JPEG-Fehler #53", 2, false},
+      {"leer.jpg", "JPEG-Fehler #42", 2, true},
+      {"symbol.ico", "TIcon kann nicht zu TBitmap zugewiesen werden", 2, true},
+      {"ohne", "Unbekannte Bilddateierweiterung (.)", 2, false},
+      {"fehlt.bmp", "Datei " + Shout(dir / "fehlt.bmp") + " kann nicht geöffnet werden. "
+                    "Das System kann die angegebene Datei nicht finden", 1, false},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    TestWindow window;
+    window.choice = dir / "alt.bmp";
+    Load(s, window);
+    window.choice = dir / c.name;
+    EXPECT_EQ(ErrorOf(s, window), c.message) << c.name;
+    EXPECT_EQ(s.BaseName, Shout(dir / (std::string(c.name).substr(0, std::string(c.name).find('.'))))) << c.name;
+    EXPECT_EQ(s.LandscapeKind, c.kind) << c.name;  // 1 is the previous scenario's kind
+    EXPECT_TRUE(s.iBld.Picture.Graphic() == nullptr || s.iBld.Picture.Bitmap().Empty()) << c.name;
+    EXPECT_EQ(s.iBld.Width, 30) << c.name;  // keeps its previous size
+    EXPECT_EQ(s.iBl2.Picture.Graphic() != nullptr, c.asRead) << c.name;
+    EXPECT_EQ(s.iStr.Width, 12) << c.name;  // the previous strip stays
+    EXPECT_EQ(s.StripForm, 1) << c.name;
+    EXPECT_EQ(window.resizes, 1) << c.name;  // not laid out again
+  }
+}
+
+TEST(Loading, a_missing_strip_one_shows_the_landscape_and_an_empty_strip) {
+  Folder dir("load-nostrip");
+  dir.Put("alt.bmp", fixture::Bmp24(30, 20, Land));
+  dir.Put("alt.qx1", fixture::Strip24(MaskStrip(12, 6)));
+  dir.Put("neu.bmp", fixture::Bmp24(70, 60, Land));
+  Scenario s;
+  TestWindow window;
+  window.choice = dir / "alt.bmp";
+  Load(s, window);
+  window.choice = dir / "neu.bmp";
+  EXPECT_EQ(ErrorOf(s, window), "Datei " + Shout(dir / "neu.QX1") +
+                                    " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
+  EXPECT_EQ(s.iBld.Width, 70);
+  EXPECT_TRUE(s.iStr.Picture.Bitmap().Empty());
+  EXPECT_EQ(s.iStr.Width, 12);
+  EXPECT_EQ(s.StripForm, 1);
+  EXPECT_EQ(window.resizes, 1);
+}
