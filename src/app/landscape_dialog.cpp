@@ -1,0 +1,40 @@
+#include "app/landscape_dialog.h"
+
+#include <QFileDialog>
+#include <QFileSystemModel>
+
+bool IsScenarioPictureName(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ||
+         fileName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
+         fileName.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
+
+bool ScenarioPictureFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
+  const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+  if (files == nullptr) return true;
+  const QModelIndex index = files->index(sourceRow, 0, sourceParent);
+  return files->isDir(index) || IsScenarioPictureName(files->fileName(index));
+}
+
+namespace {
+
+// The dialog hands its entry's ";"-joined patterns to its file model as one pattern; take it
+// back off so that the proxy alone decides.
+void ClearModelNameFilters(QFileDialog* dialog) {
+  if (auto* files = qobject_cast<QFileSystemModel*>(dialog->proxyModel()->sourceModel()))
+    files->setNameFilters({});
+}
+
+}  // namespace
+
+QFileDialog* CreateLandscapeDialog(QWidget* parent) {
+  auto* dialog = new QFileDialog(parent, QStringLiteral("Landschaftsbild einlesen"));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file comes back too
+  dialog->setProxyModel(new ScenarioPictureFilter(dialog));
+  dialog->setNameFilter(QString::fromUtf8(kLandscapeFilter));
+  ClearModelNameFilters(dialog);
+  QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog] { ClearModelNameFilters(dialog); });
+  return dialog;
+}

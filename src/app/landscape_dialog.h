@@ -1,0 +1,31 @@
+#pragma once
+// The open-file dialog that picks a scenario's landscape picture.
+
+#include <QSortFilterProxyModel>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+// The one entry of the dialog's file-type list.
+inline const char kLandscapeFilter[] = "Szenario-Dateien (*.BMP;*.JPG;*.JPEG)";
+
+// True for a name ending in .bmp, .jpg or .jpeg, in any letter case.
+bool IsScenarioPictureName(const QString& fileName);
+
+// Lists folders and the files IsScenarioPictureName accepts. Qt splits filter patterns at
+// blanks only, so the ";"-joined patterns of the entry above would match nothing; the
+// dialog's own name filter is cleared and this model does the filtering instead.
+class ScenarioPictureFilter : public QSortFilterProxyModel {
+  Q_OBJECT
+
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+};
+
+// A non-native dialog titled "Landschaftsbild einlesen" showing the entry above, that
+// accepts names of files that do not exist and gives the full path of the chosen file.
+QFileDialog* CreateLandscapeDialog(QWidget* parent);

@@ -1,0 +1,30 @@
+#pragma once
+// Where the main window's panels and buttons go for a client area and a band height, and how
+// far a dragged image may move inside its viewport.
+
+namespace layout {
+
+struct Bounds {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+  friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// The strip band (BandHeight + 4 rows) lies along the bottom edge: the button column pBtn,
+// 28 wide, at the right, the strip frame pStr over the rest; the landscape frame pBld fills
+// the area above. Viewports sit 2 pixels inside their frames; the four buttons step down by
+// a quarter of the band height, each 2 rows taller than its step so neighbours overlap.
+// Extents of a window too small for the band come out zero or negative, as computed.
+struct WindowLayout {
+  Bounds pBtn, bLad, bCnv, bSav, bEnd;  // buttons relative to pBtn
+  Bounds pStr, rStr;                    // rStr relative to pStr
+  Bounds pBld, rBld;                    // rBld relative to pBld
+};
+
+WindowLayout ComputeLayout(int clientWidth, int clientHeight, int bandHeight);
+
+// New left (or top) of an image of imageExtent after moving it by delta inside a viewport of
+// viewportExtent: no further left than where its far edge meets the viewport's far edge, and
+// no further right than 0; the second bound wins for an image smaller than its viewport.
+int PanPosition(int position, int delta, int viewportExtent, int imageExtent);
+
+}  // namespace layout

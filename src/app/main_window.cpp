@@ -1,0 +1,284 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
+
+#include "app/app_title.h"
+#include "app/error_message.h"
+#include "app/landscape_dialog.h"
+#include "app/layout.h"
+#include "controls/icon_button.h"
+#include "controls/icons.h"
+#include "controls/image.h"
+#include "controls/panel.h"
+#include "controls/system_colors.h"
+#include "errors/errors.h"
+#include "scenario/engine.h"
+
+namespace {
+
+void Place(QWidget* control, const layout::Bounds& b) {
+  // Extents of a window too small for the band can come out negative; Qt takes them as 0.
+  control->setGeometry(b.Left, b.Top, std::max(b.Width, 0), std::max(b.Height, 0));
+}
+
+void Place(TImage* image, const scenario::ImageSlot& slot) {
+  image->setGeometry(slot.Left, slot.Top, std::max(slot.Width, 0), std::max(slot.Height, 0));
+  image->update();
+}
+
+// Shows the scenario state on every way out of an engine call, failures included, since a
+// failed action leaves whatever it had reached.
+class SyncOnExit {
+ public:
+  explicit SyncOnExit(std::function<void()> sync) : sync_(std::move(sync)) {}
+  ~SyncOnExit() { sync_(); }
+  SyncOnExit(const SyncOnExit&) = delete;
+  SyncOnExit& operator=(const SyncOnExit&) = delete;
+
+ private:
+  std::function<void()> sync_;
+};
+
+}  // namespace
+
+TftMain::TftMain(QWidget* parent) : QWidget(parent) {
+  setWindowTitle(QStringLiteral("Veltrom Szenario Konverter"));
+  setFocusPolicy(Qt::NoFocus);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, controls::BtnFaceColor());
+  setPalette(colours);
+  setAutoFillBackground(true);
+  QFont text(QStringLiteral("MS Sans Serif"));
+  text.setStyleHint(QFont::SansSerif);
+  text.setPixelSize(11);
+  setFont(text);
+
+  pBld = new TPanel(this);
+  pBld->SetCaption(QStringLiteral("pBld"));
+  pBld->SetParentColor(true);
+  rBld = new TPanel(pBld);
+  rBld->SetBevelOuter(bvNone);
+  rBld->SetParentColor(true);
+  iBl2 = new TImage(rBld);
+  iBl2->hide();
+  iBld = new TImage(rBld);
+
+  pStr = new TPanel(this);
+  pStr->SetCaption(QStringLiteral("pStr"));
+  rStr = new TPanel(pStr);
+  rStr->SetBevelOuter(bvNone);
+  rStr->SetParentColor(true);
+  iStr = new TImage(rStr);
+  iSt2 = new TImage(rStr);
+  iSt3 = new TImage(rStr);
+
+  pBtn = new TPanel(this);
+  pBtn->SetCaption(QStringLiteral("pBtn"));
+  bEnd = new TIconButton(pBtn);
+  bLad = new TIconButton(pBtn);
+  bSav = new TIconButton(pBtn);
+  bCnv = new TIconButton(pBtn);
+  bEnd->SetIcon(icons::EndIcon());
+  bLad->SetIcon(icons::LoadIcon());
+  bSav->SetIcon(icons::SaveIcon());
+  bCnv->SetIcon(icons::ConvertIcon());
+  bEnd->OnClick = [this](TPanel* sender) { bEndClick(sender); };
+  bLad->OnClick = [this](TPanel* sender) { bLadClick(sender); };
+  bSav->OnClick = [this](TPanel* sender) { bSavClick(sender); };
+  bCnv->OnClick = [this](TPanel* sender) { bCnvClick(sender); };
+
+  iBld->SetPicture(&scenario_.iBld.Picture);
+  iBl2->SetPicture(&scenario_.iBl2.Picture);
+  iStr->SetPicture(&scenario_.iStr.Picture);
+  iSt2->SetPicture(&scenario_.iSt2.Picture);
+  iSt3->SetPicture(&scenario_.iSt3.Picture);
+  for (TImage* image : {iBld, iStr}) {
+    image->OnMouseDown = [this](TImage* s, Qt::MouseButton b, TShiftState k, int x, int y) {
+      iBldMouseDown(s, b, k, x, y);
+    };
+    image->OnMouseMove = [this](TImage* s, TShiftState k, int x, int y) { iBldMouseMove(s, k, x, y); };
+    image->OnMouseUp = [this](TImage* s, Qt::MouseButton b, TShiftState k, int x, int y) {
+      iBldMouseUp(s, b, k, x, y);
+    };
+  }
+
+  ErrorBox = [this](const QString& title, const QString& text) { ShowErrorBox(title, text); };
+  previousHandler_ = controls::SetExceptionHandler([this](std::exception_ptr e) { ShowException(e); });
+
+  FormCreate(this);
+  FormResize(this);  // the first layout, before anything is drawn
+}
+
+TftMain::~TftMain() {
+  controls::SetExceptionHandler(std::move(previousHandler_));
+  EndBusy();
+  // The pictures belong to the scenario state, which goes before the child controls do.
+  for (TImage* image : {iBld, iBl2, iStr, iSt2, iSt3}) image->SetPicture(nullptr);
+}
+
+void TftMain::FormCreate(QObject*) {
+  // A normal window covering the primary screen, not a maximised one.
+  move(0, 0);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size());
+  scenario_.BandHeight = scenario::kMinBandHeight;
+  scenario_.BaseName.clear();
+}
+
+void TftMain::FormResize(QObject*) {
+  SyncImages();
+  const layout::WindowLayout l = layout::ComputeLayout(width(), height(), scenario_.BandHeight);
+  Place(pBtn, l.pBtn);
+  Place(bLad, l.bLad);
+  Place(bCnv, l.bCnv);
+  Place(bSav, l.bSav);
+  Place(bEnd, l.bEnd);
+  Place(pStr, l.pStr);
+  Place(rStr, l.rStr);
+  scenario_.iStr.Left = scenario_.iStr.Top = 0;
+  iStr->move(0, 0);
+  Place(pBld, l.pBld);
+  Place(rBld, l.rBld);
+  scenario_.iBld.Left = scenario_.iBld.Top = 0;
+  iBld->move(0, 0);
+}
+
+void TftMain::FormResize() { FormResize(this); }
+
+void TftMain::resizeEvent(QResizeEvent*) { FormResize(this); }
+
+void TftMain::SyncImages() {
+  Place(iBld, scenario_.iBld);
+  Place(iBl2, scenario_.iBl2);
+  Place(iStr, scenario_.iStr);
+  Place(iSt2, scenario_.iSt2);
+  Place(iSt3, scenario_.iSt3);
+  pBld->Tag = scenario_.LandscapeKind;
+  pStr->Tag = scenario_.StripForm;
+}
+
+scenario::ImageSlot& TftMain::SlotOf(TImage* image) {
+  if (image == iBld) return scenario_.iBld;
+  if (image == iStr) return scenario_.iStr;
+  if (image == iBl2) return scenario_.iBl2;
+  if (image == iSt2) return scenario_.iSt2;
+  return scenario_.iSt3;
+}
+
+void TftMain::bEndClick(QObject*) { close(); }
+
+void TftMain::closeEvent(QCloseEvent* event) {
+  if (saving_) {
+    // The save runs on to its end; the window closes then.
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TftMain::CloseIfPending() {
+  if (!closePending_ || saving_) return;
+  closePending_ = false;
+  close();
+}
+
+// A load, a conversion or a second save asked for while a save runs would change the state
+// the save goes on using, so each of them is ignored then.
+void TftMain::bLadClick(QObject*) {
+  if (saving_) return;
+  SyncOnExit sync([this] {
+    EndBusy();
+    SyncImages();
+  });
+  scenario::Load(scenario_, *this);
+}
+
+void TftMain::bCnvClick(QObject*) {
+  if (saving_) return;
+  SyncOnExit sync([this] { SyncImages(); });
+  scenario::Convert(scenario_);
+}
+
+void TftMain::bSavClick(QObject*) {
+  if (saving_) return;
+  saving_ = true;
+  BeginBusy();
+  {
+    SyncOnExit sync([this] {
+      saving_ = false;
+      EndBusy();
+      SyncImages();
+    });
+    scenario::Save(scenario_, *this);
+  }
+  // On failure the error box comes first and ShowException closes afterwards.
+  CloseIfPending();
+}
+
+std::optional<std::string> TftMain::ChooseLandscape() {
+  std::optional<std::string> path = OpenDialog ? OpenDialog() : RunLandscapeDialog();
+  if (path) BeginBusy();  // the picture files are read from here on
+  return path;
+}
+
+std::optional<std::string> TftMain::RunLandscapeDialog() {
+  if (dLad_ == nullptr) dLad_ = CreateLandscapeDialog(this);
+  if (!lastChoice_.isEmpty()) dLad_->selectFile(lastChoice_);
+  if (dLad_->exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dLad_->selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  lastChoice_ = chosen.first();
+  return QFile::encodeName(lastChoice_).toStdString();
+}
+
+void TftMain::ProcessMessages() {
+  SyncImages();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TftMain::iBldMouseDown(TImage*, Qt::MouseButton, TShiftState, int X, int Y) {
+  DragStartX = X;
+  DragStartY = Y;
+  Dragging = true;
+}
+
+void TftMain::iBldMouseMove(TImage* Sender, TShiftState, int X, int Y) {
+  if (!Dragging) return;
+  const QWidget* viewport = Sender->parentWidget();
+  scenario::ImageSlot& slot = SlotOf(Sender);
+  slot.Left = layout::PanPosition(Sender->x(), X - DragStartX, viewport->width(), slot.Width);
+  slot.Top = layout::PanPosition(Sender->y(), Y - DragStartY, viewport->height(), slot.Height);
+  Sender->move(slot.Left, slot.Top);
+}
+
+void TftMain::iBldMouseUp(TImage*, Qt::MouseButton, TShiftState, int, int) { Dragging = false; }
+
+void TftMain::ShowException(std::exception_ptr error) {
+  const QString text = QString::fromStdString(errors::BoxText(ErrorMessage(error)));
+  if (ErrorBox) ErrorBox(ApplicationTitle(), text);
+  CloseIfPending();
+}
+
+void TftMain::ShowErrorBox(const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+  box.exec();
+}
+
+void TftMain::BeginBusy() {
+  if (busy_) return;
+  busy_ = true;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TftMain::EndBusy() {
+  if (!busy_) return;
+  busy_ = false;
+  QGuiApplication::restoreOverrideCursor();
+}

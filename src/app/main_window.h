@@ -1,0 +1,100 @@
+#pragma once
+// The program's one window: the landscape view, the strip band with the button column, the
+// handlers behind the buttons and the drag handlers of the two visible images. The scenario
+// state lives here; the engine (scenario/) works on it and the window shows it.
+
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "controls/control.h"
+#include "controls/exception_hook.h"
+#include "scenario/scenario.h"
+
+class QFileDialog;
+class TIconButton;
+class TImage;
+class TPanel;
+
+class TftMain : public QWidget, public scenario::ScenarioWindow {
+  Q_OBJECT
+
+ public:
+  explicit TftMain(QWidget* parent = nullptr);
+  ~TftMain() override;
+
+  // The controls, parent before children, in creation order (later siblings lie on top).
+  TPanel* pBld;   // frame of the landscape view; Tag = landscape kind
+  TPanel* rBld;   // its viewport
+  TImage* iBl2;   // hidden: a non-BMP landscape as read
+  TImage* iBld;   // the landscape
+  TPanel* pStr;   // frame of the strip view; Tag = strip form
+  TPanel* rStr;   // its viewport
+  TImage* iStr;   // the strip shown
+  TImage* iSt2;   // scratch images of the conversion, below the strip
+  TImage* iSt3;
+  TPanel* pBtn;   // the button column
+  TIconButton* bEnd;
+  TIconButton* bLad;
+  TIconButton* bSav;
+  TIconButton* bCnv;
+
+  scenario::Scenario& State() { return scenario_; }
+  bool Saving() const { return saving_; }
+
+  // Replaceable in tests. OpenDialog asks for the landscape (the chosen full path, or nothing
+  // when cancelled); ErrorBox shows a modal critical box with one OK button.
+  std::function<std::optional<std::string>()> OpenDialog;
+  std::function<void(const QString& title, const QString& text)> ErrorBox;
+
+  // Handlers.
+  void FormCreate(QObject* Sender);
+  void FormResize(QObject* Sender);
+  void bEndClick(QObject* Sender);
+  void bLadClick(QObject* Sender);
+  void bCnvClick(QObject* Sender);
+  void bSavClick(QObject* Sender);
+  void iBldMouseDown(TImage* Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+  void iBldMouseMove(TImage* Sender, TShiftState Shift, int X, int Y);
+  void iBldMouseUp(TImage* Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+
+  // What the engine asks of the window.
+  std::optional<std::string> ChooseLandscape() override;
+  void FormResize() override;
+  void ProcessMessages() override;
+
+  // Shows the error box for an error that a handler raised.
+  void ShowException(std::exception_ptr error);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Gives the five images the places and sizes of their slots and repaints them.
+  void SyncImages();
+  scenario::ImageSlot& SlotOf(TImage* image);
+  std::optional<std::string> RunLandscapeDialog();
+  void ShowErrorBox(const QString& title, const QString& text);
+  void BeginBusy();
+  void EndBusy();
+  // A close asked for during a save is carried out once the save has ended.
+  void CloseIfPending();
+
+  scenario::Scenario scenario_;
+  QFileDialog* dLad_ = nullptr;  // made on first use, kept so it opens on the last choice
+  QString lastChoice_;
+  controls::ExceptionHandler previousHandler_;
+
+  // The drag state, one for both images.
+  bool Dragging = false;
+  int DragStartX = 0;
+  int DragStartY = 0;
+
+  bool saving_ = false;
+  bool closePending_ = false;
+  bool busy_ = false;
+};

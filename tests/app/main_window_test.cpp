@@ -1,0 +1,223 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QTemporaryDir>
+#include <fstream>
+#include <new>
+
+#include "app/app_title.h"
+#include "mouse.h"
+#include "controls/icon_button.h"
+#include "controls/image.h"
+#include "controls/panel.h"
+#include "errors/errors.h"
+#include "support/bmp_builder.h"
+
+namespace {
+
+// A 24-bit bitmap file of w x h whose pixel (x, y) is colour(x, y), rows bottom-up.
+std::vector<uint8_t> Bmp24(int w, int h, const std::function<TColor(int, int)>& colour) {
+  bmptest::BmpFields f;
+  f.width = w;
+  f.height = h;
+  const size_t row = (size_t(w) * 3 + 3) / 4 * 4;
+  for (int y = h - 1; y >= 0; --y) {
+    std::vector<uint8_t> bytes(row, 0);
+    for (int x = 0; x < w; ++x) {
+      const TColor c = colour(x, y);
+      bytes[3 * x] = BlueOf(c), bytes[3 * x + 1] = GreenOf(c), bytes[3 * x + 2] = RedOf(c);
+    }
+    f.pixels.insert(f.pixels.end(), bytes.begin(), bytes.end());
+  }
+  return bmptest::BuildBmp(f);
+}
+
+void Write(const QString& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A scenario on disk: a 60 x 130 landscape and strip 1 of 40 x 120 in mask form (black
+// marker, offset 0), stored under lower-case names.
+struct ScenarioFiles {
+  QTemporaryDir dir;
+  QString landscape;
+
+  ScenarioFiles() {
+    landscape = dir.path() + "/land.bmp";
+    Write(landscape, Bmp24(60, 130, [](int x, int y) { return RGB(uint8_t(x), uint8_t(y), 7); }));
+    Write(dir.path() + "/land.qx1", Bmp24(40, 120, [](int x, int y) -> TColor {
+            if (x >= 36) return clBlack;               // offset code: every digit 0
+            if (x == 35) return y == 0 ? clBlack : clWhite;  // form marker: mask form
+            return (x + y) % 3 ? clWhite : clBlack;    // the mask
+          }));
+  }
+};
+
+// A window of a known client size, its error box and dialog replaced.
+struct Window {
+  TftMain w;
+  std::vector<std::pair<QString, QString>> boxes;
+  int dialogs = 0;
+  std::optional<std::string> choice;
+
+  Window() {
+    w.ErrorBox = [this](const QString& title, const QString& text) { boxes.emplace_back(title, text); };
+    w.OpenDialog = [this] {
+      ++dialogs;
+      return choice;
+    };
+    w.show();
+    w.resize(1000, 700);
+  }
+};
+
+TEST(MainWindow, starts_with_nothing_loaded_and_the_band_at_96) {
+  Window win;
+  TftMain& w = win.w;
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Veltrom Szenario Konverter"));
+  EXPECT_EQ(w.State().BandHeight, 96);
+  EXPECT_TRUE(w.State().BaseName.empty());
+  EXPECT_FALSE(w.iBl2->isVisibleTo(&w));
+  EXPECT_EQ(w.pBtn->geometry(), QRect(972, 600, 28, 100));
+  EXPECT_EQ(w.rBld->geometry(), QRect(2, 2, 996, 596));
+  EXPECT_EQ(w.bEnd->geometry(), QRect(2, 74, 24, 26));
+  // Later buttons lie above earlier ones where they overlap.
+  EXPECT_EQ(w.pBtn->childAt(10, 26), w.bCnv);  // bLad's bottom rows
+  EXPECT_EQ(w.pBtn->childAt(10, 75), w.bSav);  // bEnd's top rows
+}
+
+TEST(MainWindow, error_of_a_handler_shows_one_box_with_full_stop_and_application_title) {
+  const struct {
+    std::exception_ptr error;
+    const char* text;
+  } cases[] = {
+      {std::make_exception_ptr(EInvalidGraphic("Bitmap ist ungültig")), "Bitmap ist ungültig."},
+      {std::make_exception_ptr(std::bad_alloc()), "Systemressourcen erschöpft."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Window win;
+    win.w.OpenDialog = [&]() -> std::optional<std::string> { std::rethrow_exception(c.error); };
+    mouse::Click(win.w.bLad);
+    ASSERT_EQ(win.boxes.size(), 1u);
+    EXPECT_EQ(win.boxes[0].first, ApplicationTitle());
+    EXPECT_EQ(win.boxes[0].second, QString::fromUtf8(c.text));
+    EXPECT_EQ(win.w.bLad->BevelInner(), bvLowered);  // the failed click leaves it pressed
+    EXPECT_TRUE(win.w.State().BaseName.empty());
+  }
+}
+
+TEST(MainWindow, load_through_the_dialog_lays_the_window_out_for_the_strip) {
+  ScenarioFiles files;
+  Window win;
+  TftMain& w = win.w;
+  win.choice = QFile::encodeName(files.landscape).toStdString();
+  mouse::Click(w.bLad);
+  ASSERT_TRUE(win.boxes.empty()) << win.boxes[0].second.toStdString();
+  EXPECT_EQ(win.dialogs, 1);
+  EXPECT_EQ(w.iBld->geometry(), QRect(0, 0, 60, 130));
+  EXPECT_EQ(w.iStr->geometry(), QRect(0, 0, 40, 120));
+  EXPECT_EQ(w.iSt2->geometry(), QRect(0, 120, 40, 120));
+  EXPECT_EQ(w.iSt3->geometry(), QRect(0, 240, 40, 120));
+  EXPECT_EQ(w.State().BandHeight, 120);
+  EXPECT_EQ(w.pBtn->geometry(), QRect(972, 576, 28, 124));
+  EXPECT_EQ(w.rStr->geometry(), QRect(2, 2, 968, 120));
+  EXPECT_EQ(w.pBld->geometry(), QRect(0, 0, 1000, 576));
+  EXPECT_EQ(w.bEnd->geometry(), QRect(2, 92, 24, 32));
+  EXPECT_EQ(w.pBld->Tag, 1);  // a 24-bit BMP landscape
+  EXPECT_EQ(w.pStr->Tag, 1);  // mask form
+  EXPECT_EQ(w.bLad->BevelInner(), bvRaised);
+
+  // Cancelling the dialog changes nothing.
+  const std::string base = w.State().BaseName;
+  win.choice.reset();
+  mouse::Click(w.bLad);
+  EXPECT_EQ(w.State().BaseName, base);
+  EXPECT_EQ(w.iBld->geometry(), QRect(0, 0, 60, 130));
+}
+
+TEST(MainWindow, left_drag_stays_within_the_viewport_and_a_resize_puts_images_back) {
+  Window win;
+  TftMain& w = win.w;
+  w.State().iBld.SetBounds(0, 0, 2000, 1500);
+  w.FormResize();
+  mouse::Press(w.iBld, {100, 100});
+  mouse::Move(w.iBld, {-400, -200}, Qt::LeftButton);
+  EXPECT_EQ(w.iBld->pos(), QPoint(-500, -300));
+  mouse::Move(w.iBld, {-2000, -2000}, Qt::LeftButton);  // captured: far outside the image
+  EXPECT_EQ(w.iBld->pos(), QPoint(-1004, -904));
+  EXPECT_EQ(w.State().iBld.Left, -1004);
+  EXPECT_EQ(w.State().iBld.Top, -904);
+  mouse::Release(w.iBld, {-2000, -2000});
+  mouse::Move(w.iBld, {500, 500});  // no drag after the release
+  EXPECT_EQ(w.iBld->pos(), QPoint(-1004, -904));
+
+  w.resize(1001, 700);
+  EXPECT_EQ(w.iBld->pos(), QPoint(0, 0));
+  EXPECT_EQ(w.State().iBld.Left, 0);
+}
+
+TEST(MainWindow, uncaptured_right_release_decides_whether_the_drag_goes_on) {
+  const struct {
+    const char* name;
+    bool releaseOverStrip;  // else over the frame of pBld, which is no image
+    int stripLeft;
+  } cases[] = {
+      {"released over the landscape frame: the drag goes on over the strip", false, -20},
+      {"released over the strip: the strip ends the drag", true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Window win;
+    TftMain& w = win.w;
+    w.State().iBld.SetBounds(0, 0, 2000, 1500);
+    w.State().iStr.SetBounds(0, 0, 2000, 40);
+    w.FormResize();
+    mouse::Press(w.iBld, {50, 10}, Qt::RightButton);
+    const QPoint target = c.releaseOverStrip ? w.iStr->mapTo(&w, QPoint(5, 5)) : w.pBld->mapTo(&w, QPoint(1, 1));
+    // Qt reports the release to the pressed image, position relative to it.
+    mouse::Release(w.iBld, w.iBld->mapFrom(&w, target), Qt::RightButton);
+    EXPECT_EQ(w.iBld->pos(), QPoint(0, 0));
+    mouse::Move(w.iStr, {30, 5});  // no button held
+    EXPECT_EQ(w.iStr->pos(), QPoint(c.stripLeft, 0));  // measured from the point pressed on iBld
+  }
+}
+
+TEST(MainWindow, close_during_a_save_waits_for_its_end_and_a_load_then_is_ignored) {
+  ScenarioFiles files;
+  Window win;
+  TftMain& w = win.w;
+  win.choice = QFile::encodeName(files.landscape).toStdString();
+  mouse::Click(w.bLad);
+  ASSERT_TRUE(win.boxes.empty());
+  ASSERT_EQ(win.dialogs, 1);
+
+  // Runs when the save lets pending events through, as a user's clicks would.
+  bool ranDuringSave = false, visibleAfterEnd = false;
+  QMetaObject::invokeMethod(
+      &w,
+      [&] {
+        ranDuringSave = w.Saving();
+        mouse::Click(w.bEnd);
+        visibleAfterEnd = w.isVisible();
+        mouse::Click(w.bLad);
+        mouse::Click(w.bSav);
+      },
+      Qt::QueuedConnection);
+  mouse::Click(w.bSav);
+
+  EXPECT_TRUE(ranDuringSave);
+  EXPECT_TRUE(visibleAfterEnd);  // held while the save runs
+  EXPECT_EQ(win.dialogs, 1);     // the load asked for during the save never ran
+  EXPECT_TRUE(win.boxes.empty());
+  EXPECT_FALSE(w.Saving());
+  EXPECT_FALSE(w.isVisible());  // closed once the save had ended
+  EXPECT_TRUE(QFile::exists(files.dir.path() + "/LAND###A.qx1")) << QDir(files.dir.path()).entryList().join(" ").toStdString();
+}
+
+}  // namespace
