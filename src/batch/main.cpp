@@ -1,0 +1,20 @@
+// szenkonv-batch: converts scenarios from the command line, as load and save in the window do.
+
+#include <iostream>
+
+#include "batch/options.h"
+#include "batch/run.h"
+
+int main(int argc, char** argv) {
+  std::string error;
+  const auto options = batch::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::cerr << "szenkonv-batch: " << error << "\n" << batch::kUsage;
+    return 2;
+  }
+  if (options->help) {
+    std::cout << batch::kUsage;
+    return 0;
+  }
+  return batch::Run(*options, std::cout, std::cerr);
+}
