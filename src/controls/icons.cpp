@@ -172,43 +172,9 @@ const char* const kConvertIcon[] = {
     "................................",
 };
 
-// The application icon: a small landscape with sun, cloud, hills, a tree and a lake, framed.
-const char* const kAppIcon[] = {
-    "32 32 17 1",
-    VK_STANDARD_COLOURS
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-    "kcccccccccccccccccccccccccccccck",
-    "kcccccccccccccccccccccccccccccck",
-    "kcccccccccccccccccccccccyyccccck",
-    "kccccccccccccccccccccccyyyycccck",
-    "kcccccccccccccccccccccyyyyyyccck",
-    "kcccccwwwcccccccccccccyyyyyyccck",
-    "kccccwwwwwwccccccccccccyyyycccck",
-    "kcccwwwwwwwwccccccccccccyyccccck",
-    "kcccccccccccccccccccccccccccccck",
-    "kcccccccccccccccccccccccccccccck",
-    "kcccccccccccccccccccccccccccccck",
-    "kcccccgggggggcccccccccccccccccck",
-    "kcccgggggggggggcccccccccccccccck",
-    "kccggglgggggggggccccccccccccccck",
-    "kgggglglggggggggggcccgggggggccck",
-    "kggglgllgggggggggggggggggggggggk",
-    "kggggllglggggggggggggggggggggggk",
-    "kgggglglgggggggggggggggggggggggk",
-    "kgggggmggggggggggggggggggggggggk",
-    "kgggggmggggggggggggggggggggggggk",
-    "kgggggmggggggggggggggggggggggggk",
-    "kgggggmggggggggggbbbbbbbbbgggggk",
-    "kggggggggggggggbbbbbbbbbbbbbgggk",
-    "kgggggggggggggbbbbbbbbbbbbbbgggk",
-    "kggggggggggggggbbbbbbbbbbbbbgggk",
-    "kggggggggggggggggbbbbbbbbbgggggk",
-    "kooooooooooooooooooooooooooooook",
-    "kooooooooooooooooooooooooooooook",
-    "kooooooooooooooooooooooooooooook",
-    "kooooooooooooooooooooooooooooook",
-    "kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk",
-};
+// The application icon, also installed as the desktop icon.
+#include "szenkonv.xpm"
+
 #undef VK_STANDARD_COLOURS
 
 QImage FromXpm(const char* const xpm[]) {
@@ -221,6 +187,6 @@ QImage EndIcon() { return FromXpm(kEndIcon); }
 QImage LoadIcon() { return FromXpm(kLoadIcon); }
 QImage SaveIcon() { return FromXpm(kSaveIcon); }
 QImage ConvertIcon() { return FromXpm(kConvertIcon); }
-QImage AppIcon() { return FromXpm(kAppIcon); }
+QImage AppIcon() { return FromXpm(szenkonv_xpm); }
 
 }  // namespace icons
