@@ -12,7 +12,7 @@ std::string ErrorMessage(std::exception_ptr error) {
   } catch (const Exception& e) {
     return e.what();
   } catch (const std::bad_alloc&) {
-    return "Systemressourcen erschöpft.";
+    return errors::OutOfResourcesText();
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {

@@ -95,7 +95,7 @@ Outcome ConvertScenario(const std::string& landscape, bool dryRun) {
     outcome.err = landscape + ": " + e.what() + "\n";
     outcome.ok = false;
   } catch (const std::bad_alloc&) {
-    outcome.err = landscape + ": Systemressourcen erschöpft.\n";
+    outcome.err = landscape + ": " + errors::OutOfResourcesText() + "\n";
     outcome.ok = false;
   }
   return outcome;

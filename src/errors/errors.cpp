@@ -51,7 +51,8 @@ void ThrowCannotAssign(const std::string& source, const std::string& target) {
 }
 
 void ThrowJpeg(int code) { throw EJPEG("JPEG-Fehler #" + std::to_string(code)); }
-void ThrowOutOfResources() { throw EOutOfResources("Systemressourcen erschöpft."); }
+std::string OutOfResourcesText() { return "Systemressourcen erschöpft."; }
+void ThrowOutOfResources() { throw EOutOfResources(OutOfResourcesText()); }
 
 std::string BoxText(const std::string& message) {
   // In UTF-8 every byte of a non-ASCII character is above '.', so the last byte decides.

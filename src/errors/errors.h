@@ -47,6 +47,7 @@ std::string SystemText(int errnum);
 [[noreturn]] void ThrowJpeg(int code);
 // "Systemressourcen erschöpft."
 [[noreturn]] void ThrowOutOfResources();
+std::string OutOfResourcesText();
 
 // Text shown in the error box: a full stop is added when the message's last
 // character has a code above that of "." (letters, digits, "?", ":", umlauts ...).
