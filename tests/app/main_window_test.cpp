@@ -15,26 +15,11 @@
 #include "controls/image.h"
 #include "controls/panel.h"
 #include "errors/errors.h"
-#include "support/bmp_builder.h"
+#include "scenario/scenario_files.h"
 
 namespace {
 
-// A 24-bit bitmap file of w x h whose pixel (x, y) is colour(x, y), rows bottom-up.
-std::vector<uint8_t> Bmp24(int w, int h, const std::function<TColor(int, int)>& colour) {
-  bmptest::BmpFields f;
-  f.width = w;
-  f.height = h;
-  const size_t row = (size_t(w) * 3 + 3) / 4 * 4;
-  for (int y = h - 1; y >= 0; --y) {
-    std::vector<uint8_t> bytes(row, 0);
-    for (int x = 0; x < w; ++x) {
-      const TColor c = colour(x, y);
-      bytes[3 * x] = BlueOf(c), bytes[3 * x + 1] = GreenOf(c), bytes[3 * x + 2] = RedOf(c);
-    }
-    f.pixels.insert(f.pixels.end(), bytes.begin(), bytes.end());
-  }
-  return bmptest::BuildBmp(f);
-}
+using fixture::Bmp24;
 
 void Write(const QString& path, const std::vector<uint8_t>& bytes) {
   std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary)
