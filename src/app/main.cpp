@@ -8,8 +8,10 @@
 #include "app/main_window.h"
 #include "controls/icons.h"
 #include "graphics/jpeg_image.h"
+#include "graphics/picture_memory.h"
 
 int main(int argc, char** argv) {
+  KeepFreedPictureMemory();
   QApplication app(argc, argv);
   app.setWindowIcon(QIcon(QPixmap::fromImage(icons::AppIcon())));
   if (const QScreen* screen = QGuiApplication::primaryScreen()) SetDisplayBitsPerPixel(screen->depth());

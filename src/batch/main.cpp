@@ -4,8 +4,10 @@
 
 #include "batch/options.h"
 #include "batch/run.h"
+#include "graphics/picture_memory.h"
 
 int main(int argc, char** argv) {
+  KeepFreedPictureMemory();
   std::string error;
   const auto options = batch::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "errors/errors.h"
 
@@ -106,31 +108,65 @@ bool FileExists(const std::string& path) {
   return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  const int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) errors::ThrowFileOpen(path, errno);
+std::vector<uint8_t> ReadFile(const std::string& path) { return InputFile(path).ReadAll(); }
+
+InputFile::InputFile(const std::string& path) {
+  // A name that exists exactly is the one Resolve would find (exact matches win), so it is
+  // opened without looking through the folders; only a miss needs the case-blind search.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 && (errno == ENOENT || errno == ENOTDIR)) fd_ = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) errors::ThrowFileOpen(path, errno);
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
-    ::close(fd);
+  int err = 0;
+  if (::fstat(fd_, &st) != 0) err = errno;
+  else if (S_ISDIR(st.st_mode)) err = EISDIR;
+  else if (!S_ISREG(st.st_mode)) err = EINVAL;
+  if (err != 0) {
+    ::close(fd_);
     errors::ThrowFileOpen(path, err);
   }
+  size_ = uint64_t(st.st_size);
+}
+
+InputFile::~InputFile() { ::close(fd_); }
+
+uint64_t InputFile::ReadAt(uint64_t offset, std::span<const Piece> pieces) {
+  // One system call takes up to IOV_MAX pieces; a call may also stop early, in the middle
+  // of a piece: the rest is asked for again.
+  uint64_t total = 0;
+  size_t index = 0, within = 0;
+  std::vector<iovec> batch;
+  while (index < pieces.size()) {
+    batch.clear();
+    for (size_t i = index; i < pieces.size() && batch.size() < size_t(IOV_MAX); ++i) {
+      const size_t skip = i == index ? within : 0;
+      if (pieces[i].size > skip) batch.push_back({pieces[i].data + skip, pieces[i].size - skip});
+    }
+    if (batch.empty()) break;
+    const ssize_t n = ::preadv(fd_, batch.data(), int(batch.size()), off_t(offset + total));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the end of the file (it may have shrunk meanwhile)
+    total += uint64_t(n);
+    size_t left = size_t(n);
+    while (index < pieces.size() && left >= pieces[index].size - within) {
+      left -= pieces[index].size - within;
+      ++index;
+      within = 0;
+    }
+    within += left;
+  }
+  return total;
+}
+
+std::vector<uint8_t> InputFile::ReadAll() {
   std::vector<uint8_t> bytes;
   try {
-    bytes.resize(size_t(st.st_size));
+    bytes.resize(size_t(size_));
   } catch (const std::bad_alloc&) {
-    ::close(fd);
     errors::ThrowOutOfResources();
   }
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the file shrank meanwhile: keep what was there
-    done += size_t(n);
-  }
-  ::close(fd);
-  bytes.resize(done);
+  const Piece whole{bytes.data(), bytes.size()};
+  bytes.resize(size_t(ReadAt(0, std::span<const Piece>(&whole, 1))));
   return bytes;
 }
 

@@ -22,6 +22,34 @@ bool FileExists(const std::string& path);
 // naming the path as given.
 std::vector<uint8_t> ReadFile(const std::string& path);
 
+// A file opened for reading in parts, so that a reader can put its bytes straight where
+// they belong instead of into one buffer first. Opening fails as ReadFile does.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // The size when the file was opened.
+  uint64_t Size() const { return size_; }
+
+  // A place in memory for some of the file's bytes.
+  struct Piece {
+    uint8_t* data;
+    size_t size;
+  };
+  // Fills the pieces one after the other with the file's bytes from offset on. Returns the
+  // number of bytes read: fewer than the pieces hold when the file ends first.
+  uint64_t ReadAt(uint64_t offset, std::span<const Piece> pieces);
+  // The whole file, as far as it goes (it may have shrunk since it was opened).
+  std::vector<uint8_t> ReadAll();
+
+ private:
+  int fd_ = -1;
+  uint64_t size_ = 0;
+};
+
 // Writes a file in one go through a temporary file beside it, renamed over the target
 // only when complete and flushed. An existing file whose name matches without regard to
 // case is the one replaced, and keeps its permission bits. On failure the temporary file

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "errors/errors.h"
 
@@ -83,12 +84,12 @@ bool TBitmap::SizeFits(int width, int height, int bitCount) {
   return height == 0 || row <= g_maxBitmapBytes / uint64_t(height);
 }
 
-void TBitmap::Reset(int width, int height, TPixelFormat format, int bitCount) {
+void TBitmap::Allocate(int width, int height, TPixelFormat format, int bitCount) {
   if (!SizeFits(width, height, bitCount)) errors::ThrowOutOfResources();
-  std::vector<uint8_t> bits;
+  decltype(bits_) bits;
   const size_t stride = size_t(RowBytes(width, bitCount));
   try {
-    bits.assign(stride * size_t(height), 0);
+    bits.resize(stride * size_t(height));
   } catch (const std::bad_alloc&) {
     errors::ThrowOutOfResources();
   }
@@ -99,6 +100,24 @@ void TBitmap::Reset(int width, int height, TPixelFormat format, int bitCount) {
   bitCount_ = bitCount;
   stride_ = stride;
   rleFile_.clear();
+}
+
+void TBitmap::Reset(int width, int height, TPixelFormat format, int bitCount) {
+  Allocate(width, height, format, bitCount);
+  std::fill(bits_.begin(), bits_.end(), uint8_t(0));
+}
+
+void TBitmap::ResetForOverwrite(int width, int height, TPixelFormat format, int bitCount) {
+  Allocate(width, height, format, bitCount);
+  const size_t whole = size_t(uint64_t(width) * uint64_t(bitCount) / 8);  // bytes of whole pixel bytes
+  if (whole >= stride_) return;
+  for (int y = 0; y < height_; ++y) std::memset(ScanLine(y) + whole, 0, stride_ - whole);
+}
+
+void TBitmap::SwapPixels(TBitmap& other) {
+  if (other.width_ != width_ || other.height_ != height_ || other.format_ != format_ || other.bitCount_ != bitCount_)
+    throw std::logic_error("SwapPixels between bitmaps of different layouts");
+  std::swap(bits_, other.bits_);
 }
 
 void TBitmap::SetSize(int width, int height) {

@@ -7,14 +7,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/canvas.h"
 #include "graphics/color.h"
 #include "graphics/graphic.h"
 #include "graphics/pixel_format.h"
+
+// Allocates pixel storage without filling it: readers and changes of format write every
+// pixel byte anyway, and a fill first would be one more pass over a landscape.
+template <class T>
+struct TUninitialisedAllocator {
+  using value_type = T;
+  TUninitialisedAllocator() = default;
+  template <class U>
+  TUninitialisedAllocator(const TUninitialisedAllocator<U>&) {}
+  T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
+  void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
+  template <class U>
+  void construct(U* p) {
+    ::new (static_cast<void*>(p)) U;  // default-initialised: no value for plain bytes
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const TUninitialisedAllocator&, const TUninitialisedAllocator&) { return true; }
+};
 
 struct TBitFields {
   uint32_t Red = 0, Green = 0, Blue = 0;
@@ -57,6 +81,11 @@ class TBitmap final : public TGraphic {
   // Converts every pixel to the new format (see pixel_format_change.cpp); pfCustom raises
   // EInvalidGraphic "Ungültiges Pixel-Format" and leaves the bitmap as it was.
   void SetPixelFormat(TPixelFormat format);
+  // The same, and each row, as soon as it is converted, is shown to visit (row number and
+  // the row's bytes in the new format) while it is still in the cache: a caller that goes
+  // on to work through the converted rows saves a pass over the picture. Nothing is visited
+  // when the format does not change. If visit raises, the bitmap stays as it was.
+  void SetPixelFormat(TPixelFormat format, const std::function<void(int y, const uint8_t* row)>& visit);
 
   int BitCount() const { return bitCount_; }  // bits per stored pixel: 1, 4, 8, 16, 24 or 32
   size_t Stride() const { return stride_; }   // bytes per stored row, a multiple of 4
@@ -74,6 +103,13 @@ class TBitmap final : public TGraphic {
   // changes of format). bitCount must suit the format (16 or 32 for pfCustom). The size
   // must pass SizeFits; memory exhaustion raises EOutOfResources.
   void Reset(int width, int height, TPixelFormat format, int bitCount);
+  // The same, for a caller that then writes every pixel of every row: only the bytes after
+  // a row's last whole pixel byte (the partly used last byte of 1- and 4-bit rows and the
+  // padding) are zeroed, the pixel bytes are left for the caller.
+  void ResetForOverwrite(int width, int height, TPixelFormat format, int bitCount);
+  // Exchanges the pixel rows with another bitmap of the same size, format and depth; the
+  // palettes, masks, file details and canvas settings stay with their bitmaps.
+  void SwapPixels(TBitmap& other);
   // Bytes per row of a Windows bitmap of that width and depth, in 64 bits.
   static uint64_t RowBytes(int width, int bitCount) {
     return ((uint64_t(width) * uint64_t(bitCount) + 31) / 32) * 4;
@@ -114,7 +150,9 @@ class TBitmap final : public TGraphic {
   TPixelFormat format_ = pfDevice;
   int bitCount_ = 32;
   size_t stride_ = 0;
-  std::vector<uint8_t> bits_;
+  void Allocate(int width, int height, TPixelFormat format, int bitCount);
+
+  std::vector<uint8_t, TUninitialisedAllocator<uint8_t>> bits_;
   std::vector<TRGBQuad> palette_;
   TBitFields masks_;
   TBitmapFileInfo info_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "errors/errors.h"
@@ -17,30 +18,70 @@ namespace {
 
 constexpr TBitFields kMasks555{0x7C00, 0x03E0, 0x001F};
 
-// Where the pixel data lies. The file header's offset is trusted when it points at or past
-// the end of the colour table and into the file (files with a gap before the pixels);
-// otherwise the pixels follow the colour table directly. The data is cut to what the file holds.
-std::span<const uint8_t> PixelData(bmp::ByteReader& in, const bmp::FileHeader& file,
-                                   const bmp::InfoHeader& info, bool runLength, uint64_t rowBytes,
-                                   int height) {
-  const size_t tableEnd = in.Position();
-  const size_t fileSize = tableEnd + in.Remaining();
-  if (file.OffBits >= tableEnd && file.OffBits < fileSize) in.Seek(file.OffBits);
+// What the headers and colour table of a file say: the picture's layout and where its
+// pixel data lies in the file.
+struct Layout {
+  bmp::BitmapHeader header;
+  std::vector<TRGBQuad> table;
+  TPixelFormat format = pfDevice;
+  int width = 0, height = 0;
+  bool topDown = false;
+  bool runLength = false;  // decoded into the device layout
+  int storedBits = 0;
+  uint64_t dataOffset = 0;  // the pixel data in the file,
+  uint64_t dataSize = 0;    // cut to what the file holds
+};
+
+// Reads the layout from head, the first bytes of a file of fileSize bytes (all of them, or
+// enough to hold its headers and colour table). The file header's pixel offset is trusted
+// when it points at or past the end of the colour table and into the file (files with a
+// gap before the pixels); otherwise the pixels follow the colour table directly.
+Layout ReadLayout(std::span<const uint8_t> head, uint64_t fileSize) {
+  bmp::ByteReader in(head);
+  const bmp::FileHeader file = bmp::ReadFileHeader(in);
+  if (file.Type != bmp::kSignature) errors::ThrowInvalidBitmap();
+  Layout l;
+  l.header = bmp::ReadBitmapHeader(in);
+  l.table = bmp::ReadColorTable(in, bmp::ColorTableEntries(l.header.Info), l.header.Core);
+
+  const bmp::InfoHeader& info = l.header.Info;
+  const std::optional<TPixelFormat> format = bmp::LoadedFormat(l.header);
+  if (!format) errors::ThrowInvalidBitmap();
+  if (info.Width <= 0 || info.Height == 0 || info.Height == std::numeric_limits<int32_t>::min())
+    errors::ThrowInvalidBitmap();
+  l.format = *format;
+  l.width = info.Width;
+  l.height = info.Height < 0 ? -info.Height : info.Height;
+  l.topDown = info.Height < 0;
+  l.runLength = *format == pfDevice;
+  // The device layout holds 32 bits per pixel whatever the file's depth.
+  l.storedBits = l.runLength ? 32 : info.BitCount;
+  if (!TBitmap::SizeFits(l.width, l.height, l.storedBits)) errors::ThrowInvalidBitmap();
+
+  const uint64_t tableEnd = in.Position();
+  l.dataOffset = file.OffBits >= tableEnd && file.OffBits < fileSize ? file.OffBits : tableEnd;
   uint64_t size = info.SizeImage;
-  if (size == 0) size = runLength ? in.Remaining() : rowBytes * uint64_t(height);
-  return in.AtMost(size);
+  if (size == 0) size = l.runLength ? fileSize - l.dataOffset : TBitmap::RowBytes(l.width, info.BitCount) * uint64_t(l.height);
+  l.dataSize = std::min(size, fileSize - l.dataOffset);
+  return l;
 }
 
-// Copies stored rows as they are; rows the data lacks stay 0.
-void CopyRows(TBitmap& bitmap, std::span<const uint8_t> data, bool topDown) {
+// Where the stored rows of an uncompressed picture go, in file order: one piece per row that
+// the data reaches (the last one maybe cut short). Rows and bytes the data does not reach
+// are zeroed here.
+std::vector<files::InputFile::Piece> RowPieces(TBitmap& bitmap, uint64_t dataSize, bool topDown) {
   const size_t rowBytes = bitmap.Stride();
   const int height = bitmap.Height();
+  std::vector<files::InputFile::Piece> pieces;
+  pieces.reserve(size_t(std::min<uint64_t>(uint64_t(height), dataSize / std::max<size_t>(rowBytes, 1) + 1)));
   for (int i = 0; i < height; ++i) {
-    const size_t offset = size_t(i) * rowBytes;
-    if (offset >= data.size()) break;
-    const size_t n = std::min(rowBytes, data.size() - offset);
-    std::memcpy(bitmap.ScanLine(topDown ? i : height - 1 - i), data.data() + offset, n);
+    uint8_t* row = bitmap.ScanLine(topDown ? i : height - 1 - i);
+    const uint64_t offset = uint64_t(i) * rowBytes;
+    const size_t n = offset < dataSize ? size_t(std::min<uint64_t>(rowBytes, dataSize - offset)) : 0;
+    if (n > 0) pieces.push_back({row, n});
+    if (n < rowBytes) std::memset(row + n, 0, rowBytes - n);
   }
+  return pieces;
 }
 
 // Decodes RLE8 or RLE4 data into a zeroed device-layout bitmap (blue, green, red, 0 per
@@ -119,49 +160,81 @@ void DecodeRunLength(TBitmap& bitmap, std::span<const uint8_t> data,
   }
 }
 
-void ReadInto(TBitmap& bitmap, std::span<const uint8_t> bytes) {
-  bmp::ByteReader in(bytes);
-  const bmp::FileHeader file = bmp::ReadFileHeader(in);
-  if (file.Type != bmp::kSignature) errors::ThrowInvalidBitmap();
-  const bmp::BitmapHeader header = bmp::ReadBitmapHeader(in);
-  std::vector<TRGBQuad> table =
-      bmp::ReadColorTable(in, bmp::ColorTableEntries(header.Info), header.Core);
-
-  const bmp::InfoHeader& info = header.Info;
-  const std::optional<TPixelFormat> format = bmp::LoadedFormat(header);
-  if (!format) errors::ThrowInvalidBitmap();
-  if (info.Width <= 0 || info.Height == 0 || info.Height == std::numeric_limits<int32_t>::min())
-    errors::ThrowInvalidBitmap();
-  const int width = info.Width;
-  const int height = info.Height < 0 ? -info.Height : info.Height;
-  const bool topDown = info.Height < 0;
-  const bool runLength = *format == pfDevice;
-  // The device layout holds 32 bits per pixel whatever the file's depth.
-  const int storedBits = runLength ? 32 : info.BitCount;
-  if (!TBitmap::SizeFits(width, height, storedBits)) errors::ThrowInvalidBitmap();
-
-  const auto data = PixelData(in, file, info, runLength,
-                              TBitmap::RowBytes(width, info.BitCount), height);
-  bitmap.Reset(width, height, *format, storedBits);
-  if (runLength) {
-    DecodeRunLength(bitmap, data, table, info.Compression == bmp::kRle4);
-    // The device layout has no palette; the file's bytes are what a save writes back.
-    bitmap.SetRleFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-  } else {
-    CopyRows(bitmap, data, topDown);
-    bitmap.SetPalette(std::move(table));
-    if (*format == pf16bit || *format == pfCustom) bitmap.SetMasks(header.Masks);
-    if (*format == pf15bit) bitmap.SetMasks(kMasks555);
+// The palette, masks and file details of a bitmap read with layout l.
+void Finish(TBitmap& bitmap, Layout& l) {
+  if (!l.runLength) {
+    bitmap.SetPalette(std::move(l.table));
+    if (l.format == pf16bit || l.format == pfCustom) bitmap.SetMasks(l.header.Masks);
+    if (l.format == pf15bit) bitmap.SetMasks(kMasks555);
   }
-
+  const bmp::InfoHeader& info = l.header.Info;
   TBitmapFileInfo& fileInfo = bitmap.FileInfo();
-  fileInfo.CoreHeader = header.Core;
+  fileInfo.CoreHeader = l.header.Core;
   fileInfo.ReadDepth = true;
-  fileInfo.TopDown = topDown;
+  fileInfo.TopDown = l.topDown;
   fileInfo.XPelsPerMeter = info.XPelsPerMeter;
   fileInfo.YPelsPerMeter = info.YPelsPerMeter;
   fileInfo.ClrImportant = info.ClrImportant;
   fileInfo.Drawn = false;
+}
+
+// A whole file held in memory.
+void ReadInto(TBitmap& bitmap, std::span<const uint8_t> bytes) {
+  Layout l = ReadLayout(bytes, bytes.size());
+  const auto data = bytes.subspan(size_t(l.dataOffset), size_t(l.dataSize));
+  if (l.runLength) {
+    bitmap.Reset(l.width, l.height, l.format, l.storedBits);
+    DecodeRunLength(bitmap, data, l.table, l.header.Info.Compression == bmp::kRle4);
+    // The device layout has no palette; the file's bytes are what a save writes back.
+    bitmap.SetRleFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  } else {
+    bitmap.ResetForOverwrite(l.width, l.height, l.format, l.storedBits);
+    size_t at = 0;
+    for (const files::InputFile::Piece& piece : RowPieces(bitmap, l.dataSize, l.topDown)) {
+      std::memcpy(piece.data, data.data() + at, piece.size);
+      at += piece.size;
+    }
+  }
+  Finish(bitmap, l);
+}
+
+// Headers and colour table of usual files fit in this many bytes from the start.
+constexpr size_t kHeadBytes = 4096;
+
+// A file read in parts: headers and colour table first, then the pixel rows straight from
+// the file into the bitmap, with no copy of the file in memory. Run-length files, whose
+// bytes the bitmap keeps, small files and files whose headers the first bytes do not hold
+// are read whole; so every file gives exactly what ReadInto gives for its bytes.
+void ReadFileInto(TBitmap& bitmap, files::InputFile& file) {
+  const uint64_t size = file.Size();
+  std::vector<uint8_t> head(size_t(std::min<uint64_t>(size, kHeadBytes)));
+  const files::InputFile::Piece headPiece{head.data(), head.size()};
+  head.resize(size_t(file.ReadAt(0, std::span<const files::InputFile::Piece>(&headPiece, 1))));
+  if (head.size() == size) return ReadInto(bitmap, head);
+
+  std::optional<Layout> layout;
+  try {
+    layout = ReadLayout(head, size);
+  } catch (const Exception&) {
+    // Decided on the whole file below, as for any file.
+  }
+  if (!layout || layout->runLength) {
+    const std::vector<uint8_t> bytes = file.ReadAll();
+    if (!bytes.empty()) ReadInto(bitmap, bytes);  // a file emptied meanwhile reads as empty
+    return;
+  }
+
+  Layout& l = *layout;
+  bitmap.ResetForOverwrite(l.width, l.height, l.format, l.storedBits);
+  const std::vector<files::InputFile::Piece> pieces = RowPieces(bitmap, l.dataSize, l.topDown);
+  uint64_t got = file.ReadAt(l.dataOffset, pieces);
+  // A file that shrank since it was opened: what it no longer holds stays 0.
+  for (const files::InputFile::Piece& piece : pieces) {
+    const size_t filled = size_t(std::min<uint64_t>(got, piece.size));
+    if (filled < piece.size) std::memset(piece.data + filled, 0, piece.size - filled);
+    got -= filled;
+  }
+  Finish(bitmap, l);
 }
 
 }  // namespace
@@ -176,5 +249,11 @@ void ReadBitmapBytes(TBitmap& bitmap, std::span<const uint8_t> bytes) {
 }
 
 void TBitmap::LoadFromFile(const std::string& path) {
-  ReadBitmapBytes(*this, files::ReadFile(path));
+  files::InputFile file(path);
+  TBitmap loaded;
+  if (file.Size() > 0) ReadFileInto(loaded, file);
+  // Loading replaces the picture, not the canvas settings.
+  loaded.Canvas().CopyMode = Canvas().CopyMode;
+  loaded.Canvas().Brush = Canvas().Brush;
+  *this = std::move(loaded);
 }

@@ -45,29 +45,42 @@ constexpr int kRun = 4096;
 
 }  // namespace
 
-void TBitmap::SetPixelFormat(TPixelFormat format) {
+void TBitmap::SetPixelFormat(TPixelFormat format) { SetPixelFormat(format, nullptr); }
+
+void TBitmap::SetPixelFormat(TPixelFormat format, const std::function<void(int y, const uint8_t* row)>& visit) {
   if (format == format_) return;
   if (format == pfCustom) errors::ThrowInvalidPixelFormat();
 
   // Build the new pixels completely before touching this bitmap, so a failure (out of
   // memory) leaves it as it was.
+  // Every pixel of the new rows is written below.
   TBitmap converted;
-  converted.Reset(width_, height_, format, BitsOf(format));
+  converted.ResetForOverwrite(width_, height_, format, BitsOf(format));
   converted.palette_ = PaletteFor(format, palette_);
   if (format == pf16bit) converted.masks_ = TBitFields{0xF800, 0x07E0, 0x001F};
 
+  // 24-bit rows on either side are read or written in place, without the run buffer.
+  const bool fromDirect = format_ == pf24bit && bitCount_ == 24;
+  const bool toDirect = format == pf24bit;
   std::vector<uint8_t> run;
   try {
-    run.resize(size_t(std::min(width_, kRun)) * 3);
+    if (!fromDirect && !toDirect) run.resize(size_t(std::min(width_, kRun)) * 3);
   } catch (const std::bad_alloc&) {
     errors::ThrowOutOfResources();
   }
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; x += kRun) {
       const int n = std::min(kRun, width_ - x);
-      ReadRow24(y, x, n, run.data());
-      converted.WriteRow24(y, x, n, run.data());
+      if (toDirect) {
+        ReadRow24(y, x, n, converted.ScanLine(y) + size_t(x) * 3);
+      } else if (fromDirect) {
+        converted.WriteRow24(y, x, n, ScanLine(y) + size_t(x) * 3);
+      } else {
+        ReadRow24(y, x, n, run.data());
+        converted.WriteRow24(y, x, n, run.data());
+      }
     }
+    if (visit) visit(y, converted.ScanLine(y));
   }
 
   bits_ = std::move(converted.bits_);

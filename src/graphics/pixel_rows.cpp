@@ -96,33 +96,131 @@ struct IndexedLayout {
   static unsigned Shift(unsigned x) { return (kLow - (x & kLow)) * Bits; }
 };
 
-// Indices past the palette read black.
+// Indexed rows are mostly long runs of one index (masks, flat areas). Sixteen pixels, which
+// fill whole bytes at every depth, are a group: a group of one index is recognised from its
+// two, eight or sixteen bytes and written as one 48-byte pattern, and a group of one colour
+// is written as one index repeated; mixed groups go pixel by pixel.
+constexpr int kGroup = 16;
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// The bytes of a group at Bits per pixel: true when all its pixels have one index.
+template <unsigned Bits>
+bool UniformIndices(const uint8_t* bytes) {
+  if constexpr (Bits == 1) {
+    return (bytes[0] == 0x00 || bytes[0] == 0xFF) && bytes[1] == bytes[0];
+  } else if constexpr (Bits == 4) {
+    const uint64_t v = Load64(bytes);
+    return v == (v & 0xFF) * 0x0101010101010101ull && (v >> 4 & 0x0F) == (v & 0x0F);
+  } else {
+    const uint64_t v = Load64(bytes);
+    return v == (v & 0xFF) * 0x0101010101010101ull && Load64(bytes + 8) == v;
+  }
+}
+
+// True when the 48 bytes of a group of 24-bit pixels hold one colour: each byte equals the
+// one three further on (overlapping comparisons cover bytes 0 to 44).
+inline bool UniformColour(const uint8_t* bgr) {
+  for (int at : {0, 8, 16, 24, 32, 37})
+    if (Load64(bgr + at) != Load64(bgr + at + 3)) return false;
+  return true;
+}
+
 template <unsigned Bits>
 void ReadIndexed(const uint8_t* row, int x0, int n, const std::vector<TRGBQuad>& palette, uint8_t* bgr) {
   using L = IndexedLayout<Bits>;
-  const TRGBQuad* entries = palette.data();  // locals: the byte stores below cannot alias them
-  const size_t count = palette.size();
-  for (int i = 0; i < n; ++i, bgr += 3) {
-    const unsigned x = unsigned(x0 + i);
-    const unsigned index = (row[x >> L::kPerByteLog] >> L::Shift(x)) & L::kValueMask;
-    const TRGBQuad q = index < count ? entries[index] : TRGBQuad{};
-    bgr[0] = q.rgbBlue;
-    bgr[1] = q.rgbGreen;
-    bgr[2] = q.rgbRed;
+  auto index = [row](unsigned x) { return (row[x >> L::kPerByteLog] >> L::Shift(x)) & L::kValueMask; };
+  if (n < 2 * kGroup) {  // a few pixels (single pixels above all): no tables
+    for (int i = 0; i < n; ++i, bgr += 3) {
+      const unsigned k = index(unsigned(x0 + i));
+      const TRGBQuad q = k < palette.size() ? palette[k] : TRGBQuad{};
+      bgr[0] = q.rgbBlue;
+      bgr[1] = q.rgbGreen;
+      bgr[2] = q.rgbRed;
+    }
+    return;
   }
+  // Every index's colour (blue, green, red in the low three bytes) is looked up once per
+  // run, so the pixel loop has no bounds test; indices past the palette read black.
+  uint32_t colours[1u << Bits] = {};
+  for (size_t i = 0; i < palette.size() && i < (1u << Bits); ++i)
+    colours[i] = uint32_t(palette[i].rgbBlue) | uint32_t(palette[i].rgbGreen) << 8 | uint32_t(palette[i].rgbRed) << 16;
+  // A pixel is stored as four bytes whose last the next pixel overwrites; the run's last
+  // pixel as three, so nothing is written past the run.
+  auto putOne = [&](int i) { std::memcpy(bgr + 3 * i, &colours[index(unsigned(x0 + i))], 4); };
+  const int last = n - 1;
+  int i = 0;
+  for (; i < last && (unsigned(x0 + i) & L::kLow) != 0; ++i) putOne(i);
+  uint8_t pattern[3 * kGroup];  // the group of one index last written
+  unsigned patternIndex = ~0u;
+  for (; i + kGroup <= last; i += kGroup) {
+    const uint8_t* bytes = row + (unsigned(x0 + i) >> L::kPerByteLog);
+    if (UniformIndices<Bits>(bytes)) {
+      const unsigned k = bytes[0] & L::kValueMask;
+      if (k != patternIndex) {
+        for (int j = 0; j < kGroup; ++j) std::memcpy(pattern + 3 * j, &colours[k], 3);
+        patternIndex = k;
+      }
+      std::memcpy(bgr + 3 * i, pattern, sizeof pattern);
+    } else {
+      for (int j = i; j < i + kGroup; ++j) putOne(j);
+    }
+  }
+  for (; i < last; ++i) putOne(i);
+  std::memcpy(bgr + 3 * last, &colours[index(unsigned(x0 + last))], 3);
 }
 
 template <unsigned Bits>
 void WriteIndexed(uint8_t* row, int x0, int n, const std::vector<TRGBQuad>& palette, const uint8_t* bgr) {
   using L = IndexedLayout<Bits>;
   TPaletteMapper& mapper = SharedPaletteMapper(palette, size_t(1) << Bits);
-  for (int i = 0; i < n; ++i, bgr += 3) {
+  // Neighbouring pixels mostly share their colour: the last colour's index is kept and
+  // looked up again only when the colour changes.
+  uint32_t lastColour = 0xFFFFFFFFu;  // no 24-bit colour
+  unsigned lastIndex = 0;
+  auto indexAt = [&](int i) {
+    const uint8_t* p = bgr + 3 * i;
+    const uint32_t colour = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    if (colour != lastColour) {
+      lastIndex = mapper.IndexOf(p[0], p[1], p[2]);
+      lastColour = colour;
+    }
+    return lastIndex;
+  };
+  // Pixels sharing a byte with pixels outside the run keep those neighbours; whole bytes
+  // inside the run are written in one store each.
+  auto putOne = [&](int i) {
     const unsigned x = unsigned(x0 + i);
     const unsigned shift = L::Shift(x);
-    const unsigned index = mapper.IndexOf(bgr[0], bgr[1], bgr[2]);
     uint8_t& byte = row[x >> L::kPerByteLog];
-    byte = uint8_t((byte & ~(L::kValueMask << shift)) | (index << shift));
+    byte = uint8_t((byte & ~(L::kValueMask << shift)) | (indexAt(i) << shift));
+  };
+  constexpr int kPerByte = 8 / Bits;
+  auto putBytes = [&](int from, int to) {
+    for (int i = from; i < to; i += kPerByte) {
+      unsigned byte = 0;
+      for (int k = 0; k < kPerByte; ++k) byte = byte << Bits | indexAt(i + k);
+      row[unsigned(x0 + i) >> L::kPerByteLog] = uint8_t(byte);
+    }
+  };
+  int i = 0;
+  for (; i < n && (unsigned(x0 + i) & L::kLow) != 0; ++i) putOne(i);
+  for (; i + kGroup <= n; i += kGroup) {
+    if (UniformColour(bgr + 3 * i)) {
+      unsigned byte = 0;
+      for (int k = 0; k < kPerByte; ++k) byte = byte << Bits | indexAt(i);
+      std::memset(row + (unsigned(x0 + i) >> L::kPerByteLog), int(byte), size_t(kGroup / kPerByte));
+    } else {
+      putBytes(i, i + kGroup);
+    }
   }
+  const int whole = i + (n - i) / kPerByte * kPerByte;
+  putBytes(i, whole);
+  for (i = whole; i < n; ++i) putOne(i);
 }
 
 // Bit-field pixels of Bytes 2 or 4 per pixel, little-endian.

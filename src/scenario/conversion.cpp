@@ -1,99 +1,241 @@
 // The strip conversion: mask form to keyed form over the landscape, or keyed form to a mask.
-// Every step is a canvas operation on whole rows; the scratch images keep the strip as it
-// was (iSt3) and the colour replacements that are combined into it (iSt2).
+//
+// The conversion is defined as a sequence of canvas operations: the strip brought to 24 bits
+// and copied into the two scratch pictures (iSt3 keeps it as it was, iSt2 receives colour
+// replacements), raster operations and brush copies on the content area, the marker pixel,
+// a change of pixel format. Done one after the other, they would walk a strip of a
+// landscape's width some ten times. Here their combined effect is computed row by row
+// (strip_rows.h), each row as soon as the 24-bit step has made it and while it is still in
+// the cache, so each of the three pictures is written once per pixel; the pixels, formats
+// and canvas settings that result are those of the operations.
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <vector>
 
 #include "scenario/engine.h"
 #include "scenario/strip_layout.h"
+#include "scenario/strip_rows.h"
 
 namespace scenario {
 namespace {
 
 // Key candidates in the order they are tried, and the key taken when all three occur.
 constexpr TColor kKeyCandidates[] = {clAqua, clFuchsia, clGreen};
+constexpr unsigned kCandidateSeen[] = {rows::kSawAqua, rows::kSawFuchsia, rows::kSawGreen};
 constexpr TColor kFallbackKey = 0x4000FF;
 
-void PrepareScratch(TBitmap& scratch, TBitmap& strip, int w, int h) {
-  // Scratch pictures hold 24-bit pixels so that copies keep every colour exactly.
-  if (scratch.PixelFormat() != pf24bit) scratch.SetPixelFormat(pf24bit);
-  scratch.SetWidth(w);
-  scratch.SetHeight(h);
-  scratch.Canvas().CopyMode = SRCCOPY;
-  scratch.Canvas().CopyRect(Rect(0, 0, w, h), strip.Canvas(), Rect(0, 0, w, h));
-}
-
-// The first key candidate that occurs nowhere in the content area of the 24-bit strip.
-TColor ChooseKeyColour(const TBitmap& strip, TRect content) {
-  bool seen[3] = {false, false, false};
-  for (int y = content.Top; y < content.Bottom; ++y) {
-    const uint8_t* p = strip.ScanLine(y);
-    for (int x = content.Left; x < content.Right; ++x, p += 3) {
-      const TColor c = RGB(p[2], p[1], p[0]);
-      if (c == kKeyCandidates[0])
-        seen[0] = true;
-      else if (c == kKeyCandidates[1])
-        seen[1] = true;
-      else if (c == kKeyCandidates[2])
-        seen[2] = true;
-    }
-  }
+// The first key candidate that the content area does not show.
+TColor KeyFor(unsigned seen) {
   for (int i = 0; i < 3; ++i)
-    if (!seen[i]) return kKeyCandidates[i];
+    if (!(seen & kCandidateSeen[i])) return kKeyCandidates[i];
   return kFallbackKey;
 }
 
-void KeyedToMask(TBitmap& strip, TBitmap& st2, TBitmap& st3, int w, int h) {
-  const TRect content = ContentArea(w, h);
-  const TRect columns = MarkerAndCodeColumns(w, h);
-  TCanvas& canvas = strip.Canvas();
-  // Yellow in the marker and code columns becomes white.
-  canvas.Brush.Color = clWhite;
-  canvas.BrushCopy(columns, st3, columns, clYellow);
-  const TColor key = st3.Canvas().Pixels(MarkerX(w), 0);
-  // Strip: white where the pixel had the key colour; iSt2: black there. Elsewhere both hold
-  // the pixel, so their XOR is black there and white where the key was.
-  canvas.BrushCopy(content, st3, content, key);
-  st2.Canvas().Brush.Color = clBlack;
-  st2.Canvas().BrushCopy(content, st3, content, key);
-  canvas.CopyMode = SRCINVERT;
-  canvas.CopyRect(content, st2.Canvas(), content);
-  canvas.SetPixels(MarkerX(w), 0, clBlack);
-  strip.SetPixelFormat(pf4bit);
+// Bytes of n pixels (none for n below 1).
+inline size_t Bytes(int n) { return size_t(std::max(n, 0)) * 3; }
+
+// Copies n pixels. Empty copies are skipped: on some processors a library copy of no bytes
+// still costs as much as a page-table walk.
+inline void CopyPixels(uint8_t* to, const uint8_t* from, int n) {
+  if (n > 0) std::memcpy(to, from, Bytes(n));
 }
 
-void MaskToKeyed(Scenario& s, TBitmap& strip, TBitmap& st2, TBitmap& st3, int w, int h, int offset) {
-  const TRect content = ContentArea(w, h);
-  const TRect band = Rect(0, offset, w - 5, offset + h - 2);
-  TCanvas& canvas = strip.Canvas();
-  // Inverted mask AND landscape: the landscape where the mask is black, black where white.
-  canvas.CopyMode = DSTINVERT;
-  canvas.CopyRect(content, canvas, content);
-  canvas.CopyMode = SRCAND;
-  canvas.CopyRect(content, s.iBld.Canvas(), band);
-  const TColor key = ChooseKeyColour(strip, content);
-  // OR in the key colour where the mask was white (and the mask pixel elsewhere).
-  st2.Canvas().Brush.Color = key;
-  st2.Canvas().BrushCopy(content, st3, content, clWhite);
-  canvas.CopyMode = SRCPAINT;
-  canvas.CopyRect(content, st2.Canvas(), content);
-  canvas.SetPixels(MarkerX(w), 0, key);
-  strip.SetPixelFormat(s.iBld.Picture.Bitmap().PixelFormat());
+// What both directions share: the strip, the scratch pictures and the strip's geometry.
+// Rows are converted into iSt3's pixels, which change places with the strip's at the end,
+// so that iSt3 holds the strip as it was without a copy of its own.
+class StripWork {
+ public:
+  StripWork(TBitmap& strip, TBitmap& st2, TBitmap& st3)
+      : strip_(strip), st2_(st2), st3_(st3), w_(strip.Width()), h_(strip.Height()) {
+    const TRect content = ContentArea(w_, h_);
+    contentWidth_ = std::max(content.Right, 0);
+    contentRows_ = std::max(content.Bottom, 0);
+  }
+
+  // The scratch pictures: 24-bit pixels (so that they keep every colour exactly) of the
+  // strip's size. Every one of their pixels is written below.
+  void PrepareScratch() {
+    for (TBitmap* scratch : {&st2_, &st3_}) {
+      if (scratch->PixelFormat() != pf24bit) scratch->SetPixelFormat(pf24bit);
+      scratch->SetSize(w_, h_);
+      scratch->Canvas().CopyMode = SRCCOPY;
+      scratch->Changed();
+    }
+  }
+
+ protected:
+  // The converted rows become the strip's; the rows as they were stay in iSt3.
+  void TakeConvertedRows() {
+    strip_.SwapPixels(st3_);
+    strip_.Changed();
+  }
+
+  TBitmap& strip_;
+  TBitmap& st2_;
+  TBitmap& st3_;
+  const int w_, h_;
+  int contentWidth_ = 0, contentRows_ = 0;
+};
+
+// Keyed form to mask. Per pixel p of the strip as it was and key colour k:
+//   content:                 strip white where p = k, black elsewhere; iSt2 black where p = k, p elsewhere
+//   marker and code columns: strip white where p is yellow, p elsewhere
+//   bottom rows:             unchanged
+// then the marker becomes black and the strip a 16-colour picture.
+class KeyedToMask : public StripWork {
+ public:
+  KeyedToMask(TBitmap& strip, TBitmap& st2, TBitmap& st3)
+      : StripWork(strip, st2, st3),
+        columnsFrom_(std::max(MarkerX(w_), 0)),
+        // The form marker as it was; invalid, matching nothing, when there is none. Its
+        // colour is the same before and after the 24-bit step.
+        key_(strip.Canvas().Pixels(MarkerX(w_), 0)) {}
+
+  void Row(int y, const uint8_t* pristine) {
+    uint8_t* converted = st3_.ScanLine(y);
+    uint8_t* replaced = st2_.ScanLine(y);
+    const int done = y < contentRows_ ? contentWidth_ : 0;
+    rows::KeyedToMask(pristine, converted, replaced, done, key_);
+    CopyPixels(replaced + Bytes(done), pristine + Bytes(done), w_ - done);
+    CopyPixels(converted + Bytes(done), pristine + Bytes(done), columnsFrom_ - done);
+    rows::ReplaceColour(pristine + Bytes(columnsFrom_), converted + Bytes(columnsFrom_), w_ - columnsFrom_, clYellow,
+                        clWhite);
+  }
+
+  void Finish() {
+    TakeConvertedRows();
+    strip_.Canvas().Brush.Color = clWhite;
+    strip_.Canvas().CopyMode = SRCINVERT;
+    st2_.Canvas().Brush.Color = clBlack;
+    strip_.Canvas().SetPixels(MarkerX(w_), 0, clBlack);
+    strip_.SetPixelFormat(pf4bit);
+  }
+
+ private:
+  const int columnsFrom_;
+  const TColor key_;
+};
+
+// Mask form to keyed. Per content pixel m of the strip as it was and landscape pixel L under
+// it in the band the offset names: the inverted mask is ANDed with L (left as it is where no
+// landscape pixel lies under it) and looked through for the key candidates; then iSt2 takes
+// the key colour where m is white and m elsewhere, and the strip is ORed with iSt2. The rows
+// are written with the first candidate as key and corrected where it does not hold. Then the
+// marker takes the key colour and the strip the landscape's pixel format.
+class MaskToKeyed : public StripWork {
+ public:
+  MaskToKeyed(Scenario& s, TBitmap& strip, TBitmap& st2, TBitmap& st3, int offset)
+      : StripWork(strip, st2, st3), s_(s), offset_(offset) {}
+
+  // The landscape is looked at once the 24-bit step is done, as the operations do. An image
+  // without a picture draws from a white one of its own size.
+  void PrepareLandscape() {
+    landscape_ = &s_.iBld.Canvas().Bitmap();
+    direct_ = landscape_->PixelFormat() == pf24bit && landscape_->BitCount() == 24;
+    underWidth_ = std::clamp(landscape_->Width(), 0, contentWidth_);
+    if (!direct_) landscapeRow_.resize(Bytes(underWidth_));
+  }
+
+  void Row(int y, const uint8_t* pristine) {
+    uint8_t* converted = st3_.ScanLine(y);
+    uint8_t* replaced = st2_.ScanLine(y);
+    int done = 0;
+    if (y < contentRows_) {
+      done = contentWidth_;
+      const int64_t landscapeY = int64_t(offset_) + y;
+      const int under = landscapeY < landscape_->Height() ? underWidth_ : 0;
+      if (under > 0) {
+        const uint8_t* l = landscapeRow_.data();
+        if (direct_) l = landscape_->ScanLine(int(landscapeY));
+        else landscape_->ReadRow24(int(landscapeY), 0, under, landscapeRow_.data());
+        seen_ |= rows::MaskToKeyed(pristine, l, converted, replaced, under, kFirstKey);
+      }
+      seen_ |= rows::MaskToKeyedWithoutLandscape(pristine + Bytes(under), converted + Bytes(under),
+                                                 replaced + Bytes(under), contentWidth_ - under, kFirstKey);
+    }
+    CopyPixels(replaced + Bytes(done), pristine + Bytes(done), w_ - done);
+    CopyPixels(converted + Bytes(done), pristine + Bytes(done), w_ - done);
+  }
+
+  void Finish() {
+    TakeConvertedRows();
+    const TColor key = KeyFor(seen_);
+    if (key != kFirstKey)
+      for (int y = 0; y < contentRows_; ++y)
+        rows::PutKeyWhereWhite(st3_.ScanLine(y), strip_.ScanLine(y), st2_.ScanLine(y), contentWidth_, key);
+    strip_.Canvas().CopyMode = SRCPAINT;
+    st2_.Canvas().Brush.Color = key;
+    strip_.Canvas().SetPixels(MarkerX(w_), 0, key);
+    strip_.SetPixelFormat(s_.iBld.Picture.Bitmap().PixelFormat());
+  }
+
+ private:
+  static constexpr TColor kFirstKey = kKeyCandidates[0];
+  Scenario& s_;
+  const int offset_;
+  const TBitmap* landscape_ = nullptr;
+  bool direct_ = false;
+  int underWidth_ = 0;
+  std::vector<uint8_t> landscapeRow_;
+  unsigned seen_ = 0;
+};
+
+// Brings the strip to 24 bits and hands every 24-bit row to work.Row, right after the
+// change of format has made it. Whatever has to happen after the 24-bit step and before
+// the first row (prepare) happens then, so a failure there leaves the strip at 24 bits.
+template <class Work, class Prepare>
+void ConvertRows(TBitmap& strip, Work& work, Prepare prepare) {
+  if (strip.PixelFormat() == pf24bit) {
+    prepare();
+    for (int y = 0; y < strip.Height(); ++y) work.Row(y, strip.ScanLine(y));
+    return;
+  }
+  bool prepared = false;
+  std::exception_ptr prepareFailed;
+  try {
+    strip.SetPixelFormat(pf24bit, [&](int y, const uint8_t* row) {
+      if (!prepared) {
+        try {
+          prepare();
+        } catch (...) {
+          prepareFailed = std::current_exception();
+          throw;
+        }
+        prepared = true;
+      }
+      work.Row(y, row);
+    });
+  } catch (...) {
+    if (!prepareFailed) throw;
+    // The rows were not kept; the 24-bit step itself had succeeded.
+    strip.SetPixelFormat(pf24bit);
+    std::rethrow_exception(prepareFailed);
+  }
+  if (!prepared) prepare();  // a strip without rows
 }
 
 }  // namespace
 
 void Convert(Scenario& s) {
   TBitmap& strip = s.iStr.Picture.Bitmap();
-  strip.SetPixelFormat(pf24bit);
-  const int offset = ReadOffsetCode(strip);
-  const int w = strip.Width(), h = strip.Height();
   TBitmap& st2 = s.iSt2.Picture.Bitmap();
   TBitmap& st3 = s.iSt3.Picture.Bitmap();
-  PrepareScratch(st2, strip, w, h);
-  PrepareScratch(st3, strip, w, h);
-  if (s.StripForm != 0)
-    MaskToKeyed(s, strip, st2, st3, w, h, offset);
-  else
-    KeyedToMask(strip, st2, st3, w, h);
+  // The offset code reads the same colours before the 24-bit step as after it.
+  const int offset = ReadOffsetCode(strip);
+  if (s.StripForm != 0) {
+    MaskToKeyed work(s, strip, st2, st3, offset);
+    ConvertRows(strip, work, [&] {
+      work.PrepareScratch();
+      work.PrepareLandscape();
+    });
+    work.Finish();
+  } else {
+    KeyedToMask work(strip, st2, st3);
+    ConvertRows(strip, work, [&] { work.PrepareScratch(); });
+    work.Finish();
+  }
 }
 
 }  // namespace scenario
