@@ -273,13 +273,13 @@ void RegisterAll(Inputs& in) {
 }
 
 std::vector<RatioRow> Ratios(const RepetitionCollector& times) {
-  struct Spec {
+  struct Measure {
     const char* what;
     const char* subject;
     const char* floor;
     double limit;
   };
-  const Spec specs[] = {
+  const Measure measures[] = {
       {"load JPEG landscape 8000x4000", "jpeg_load", "jpeg_load_floor", 1.10},
       {"write landscape as JPEG", "jpeg_write", "jpeg_write_floor", 1.10},
       {"read strip BMP 1 bit", "strip_read_1bit", "strip_read_1bit_floor", 2.0},
@@ -294,7 +294,7 @@ std::vector<RatioRow> Ratios(const RepetitionCollector& times) {
       {"save to mask form (JPEG landscape)", "save_to_mask", "save_to_mask_floor", 2.0},
   };
   std::vector<RatioRow> rows;
-  for (const Spec& s : specs) {
+  for (const Measure& s : measures) {
     RatioRow r;
     r.what = s.what;
     r.medianMs = times.MedianSeconds(s.subject) * 1000;
