@@ -23,7 +23,7 @@
 #include "graphics/jpeg_image.h"
 #include "graphics/picture.h"
 #include "graphics/picture_memory.h"
-#include "headless_window.h"
+#include "scenario/headless_window.h"
 #include "peak_memory.h"
 #include "ratio_table.h"
 #include "scenario/engine.h"
@@ -52,7 +52,7 @@ struct StripCase {
 
 // A loaded scenario and what a save of it writes.
 struct SaveCase {
-  std::unique_ptr<HeadlessWindow> window;
+  std::unique_ptr<scenario::HeadlessWindow> window;
   scenario::Scenario scenario;
   std::vector<OutputFile> outputs;  // landscape first, then the strips
   bool landscapeAsJpeg = false;
@@ -74,7 +74,7 @@ std::string Join(const std::string& folder, const std::string& name) { return (f
 
 // Saves once and keeps what was written, name and bytes.
 void PrimeSave(SaveCase& c, const std::string& landscape) {
-  c.window = std::make_unique<HeadlessWindow>(landscape);
+  c.window = std::make_unique<scenario::HeadlessWindow>(landscape);
   scenario::Load(c.scenario, *c.window);
   scenario::Save(c.scenario, *c.window);
   c.landscapeAsJpeg = c.scenario.StripForm != 1 && c.scenario.LandscapeKind != 0;

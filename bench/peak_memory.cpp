@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "errors/errors.h"
-#include "headless_window.h"
+#include "scenario/headless_window.h"
 #include "scenario/engine.h"
 
 namespace bench {
@@ -31,7 +31,7 @@ bool ResetPeakResident() {
 
 int RunPeakSave(const std::string& landscape) {
   try {
-    HeadlessWindow window(landscape);
+    scenario::HeadlessWindow window(landscape);
     scenario::Scenario s;
     scenario::Load(s, window);
     const long load = PeakResidentKiB();

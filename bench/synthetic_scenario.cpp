@@ -9,7 +9,7 @@
 
 #include "files/files.h"
 #include "graphics/jpeg_image.h"
-#include "headless_window.h"
+#include "scenario/headless_window.h"
 #include "scenario/engine.h"
 
 namespace bench {
@@ -270,7 +270,7 @@ ScenarioFiles MakeScenarioFiles(const std::string& parent) {
   f.maskLandscape = (folder / "hafen.jpg").string();
   f.keyedLandscape = (folder / "keyed.jpg").string();
   {
-    HeadlessWindow window(f.maskLandscape);
+    scenario::HeadlessWindow window(f.maskLandscape);
     scenario::Scenario s;
     scenario::Load(s, window);
     scenario::Save(s, window);

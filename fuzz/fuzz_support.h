@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/scenario.h"
+#include "scenario/headless_window.h"
 
 namespace fuzzing {
 
@@ -60,16 +60,5 @@ inline std::vector<uint8_t> GetFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The window's part without a window: the dialog answers with the given landscape.
-class Window : public scenario::ScenarioWindow {
- public:
-  explicit Window(std::string landscape) : landscape_(std::move(landscape)) {}
-  std::optional<std::string> ChooseLandscape() override { return landscape_; }
-  void FormResize() override {}
-  void ProcessMessages() override {}
-
- private:
-  std::string landscape_;
-};
 
 }  // namespace fuzzing

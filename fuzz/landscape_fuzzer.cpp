@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzzing::InScratch("land.jpg");
   fuzzing::PutFile(path, data, size);
-  fuzzing::Window window(path);
+  scenario::HeadlessWindow window(path);
   scenario::Scenario s;
   SetDisplayBitsPerPixel(32);
   try {

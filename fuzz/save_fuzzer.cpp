@@ -159,7 +159,7 @@ void CheckSaved(scenario::Scenario& s, int width, int height) {
 }
 
 // Saves in the strip form given; a refusal with a message is an outcome, not a finding.
-void SaveChecked(scenario::Scenario& s, fuzzing::Window& window, int form, int width, int height) {
+void SaveChecked(scenario::Scenario& s, scenario::HeadlessWindow& window, int form, int width, int height) {
   s.StripForm = form;
   try {
     scenario::Save(s, window);
@@ -181,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The reader ignores bytes 6 to 9 of a bitmap file (reserved), so they choose the landscape.
   const Landscape& land = kLandscapes[(size > 6 ? data[6] : 0) % std::size(kLandscapes)];
   fuzzing::PutFile(fuzzing::InScratch(std::string(land.base) + ".qx1"), data, size);
-  fuzzing::Window window(fuzzing::InScratch(std::string(land.base) + land.ext));
+  scenario::HeadlessWindow window(fuzzing::InScratch(std::string(land.base) + land.ext));
   scenario::Scenario s;
   try {
     scenario::Load(s, window);

@@ -12,27 +12,13 @@
 #include "errors/errors.h"
 #include "files/files.h"
 #include "scenario/engine.h"
+#include "scenario/headless_window.h"
 #include "scenario/names.h"
 
 namespace batch {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The window's part in a load and a save, without a window: the landscape comes from the
-// command line and every written file is reported.
-class HeadlessWindow : public scenario::ScenarioWindow {
- public:
-  HeadlessWindow(std::string landscape, std::string& out) : landscape_(std::move(landscape)), out_(out) {}
-  std::optional<std::string> ChooseLandscape() override { return landscape_; }
-  void FormResize() override {}
-  void ProcessMessages() override {}
-  void FileWritten(const std::string& path) override { out_ += files::Resolve(path) + "\n"; }
-
- private:
-  std::string landscape_;
-  std::string& out_;
-};
 
 bool IsLandscapeName(const fs::path& path) {
   const std::string ext = scenario::UpperCase(path.extension().string());
@@ -81,7 +67,9 @@ std::vector<std::string> CollectLandscapes(const std::vector<std::string>& paths
 
 Outcome ConvertScenario(const std::string& landscape, bool dryRun) {
   Outcome outcome;
-  HeadlessWindow window(landscape, outcome.out);
+  scenario::HeadlessWindow window(landscape, [&outcome](const std::string& path) {
+    outcome.out += files::Resolve(path) + "\n";
+  });
   scenario::Scenario s;
   try {
     scenario::Load(s, window);
