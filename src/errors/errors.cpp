@@ -14,6 +14,7 @@ std::string SystemText(int errnum) {
     case EPERM: return "Zugriff verweigert";
     case EROFS: return "Das Medium ist schreibgeschützt";
     case EISDIR: return "Der Pfad ist ein Ordner";
+    case ENXIO: return "Die Datei ist keine gewöhnliche Datei";  // a FIFO, device or socket
     case ENOSPC: return "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden";
     case EDQUOT: return "Das Speicherkontingent ist erschöpft";
     case EFBIG: return "Die Datei ist zu groß";

@@ -1,29 +1,47 @@
 #pragma once
 // File access for a program whose names come upper-cased: every name is found whatever the
 // letter case on disk, and files are replaced only once their new content is complete.
+//
+// Names of a loaded scenario are found in the folder of the chosen file (chosen_folder.h);
+// folder listings are read once per process and kept current (folder_listing.h); saves into
+// one folder by several processes take turns (folder_lock.h).
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace files {
 
-// The path as it exists on disk: each component is matched against its folder's entries,
-// exactly first, then without regard to the case of a-z and A-Z. Components that match
-// nothing are kept as given (so a new file keeps the name it was given).
+// The path as it exists on disk. A path in the folder of the chosen file (while a
+// ChosenFolder is active on this thread) is looked up there as that class describes.
+// Any other path: each component is matched against its folder's entries, exactly first,
+// then without regard to the case of a-z and A-Z (the first such entry in byte order).
+// Components that match nothing are kept as given (so a new file keeps the name it was given).
 std::string Resolve(const std::string& path);
 
-// True when a regular file (not a folder) of that name exists, in any letter case.
+// True when a regular file exists under that name (in any letter case), a link to one
+// included. Folders, devices, FIFOs and sockets are no files: they can never hold a picture,
+// and testing for them never opens them.
 bool FileExists(const std::string& path);
+
+// What identifies the content of a file: a replaced or rewritten file gets another stamp.
+struct FileStamp {
+  bool exists = false;
+  long long dev = 0, ino = 0, size = 0, mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
 
 // The whole file. Raises EFOpenError "Datei <path> kann nicht geöffnet werden. <reason>"
 // naming the path as given.
 std::vector<uint8_t> ReadFile(const std::string& path);
 
 // A file opened for reading in parts, so that a reader can put its bytes straight where
-// they belong instead of into one buffer first. Opening fails as ReadFile does.
+// they belong instead of into one buffer first. Opening fails as ReadFile does; it also fails
+// (without waiting) for anything but a regular file: a folder, a FIFO, a device, a socket.
 class InputFile {
  public:
   explicit InputFile(const std::string& path);
@@ -50,35 +68,55 @@ class InputFile {
   uint64_t size_ = 0;
 };
 
-// Writes a file in one go through a temporary file beside it, renamed over the target
-// only when complete and flushed. An existing file whose name matches without regard to
-// case is the one replaced, and keeps its permission bits. On failure the temporary file
-// is removed and the target is left as it was.
+// Writes a file in one go and replaces the directory entry of that name only when the new
+// content is complete and flushed:
+// - The new file is made in the folder of the output name, unnamed where the file system
+//   allows it (so an interrupted save leaves nothing behind), and renamed over the entry.
+//   Where it must be named, or between naming and renaming, it has a short name made from
+//   the output name (".vk" and 16 hex digits), which the next save of that output clears.
+// - The entry itself is replaced, never what it points to: a symbolic link, a FIFO or a
+//   device of the output name is replaced by the new file. An existing regular file (of any
+//   letter case) keeps its permission bits; the new file is a new file: it no longer shares
+//   hard links and belongs to the user who saves.
+// - In a folder the user may not write to, an existing regular file that the user may write
+//   is written in place (no temporary file, so without the all-or-nothing guarantee).
+// On failure before the rename, the target is left as it was.
 //   cannot create (folder missing or not writable, target read-only, name is a folder):
 //     EFCreateError "Datei \"<path>\" kann nicht erstellt werden. <reason>"
 //   cannot write or flush (disk full): EWriteError "Stream-Schreibfehler"
 class AtomicWriter {
  public:
   explicit AtomicWriter(const std::string& path);
-  ~AtomicWriter();  // removes the temporary file unless Commit succeeded
+  ~AtomicWriter();  // drops the new file unless Commit succeeded
   AtomicWriter(const AtomicWriter&) = delete;
   AtomicWriter& operator=(const AtomicWriter&) = delete;
 
   void Write(const void* data, size_t size);
   void Write(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
-  // Flushes, syncs and renames the temporary file over the target.
+  // Flushes, syncs and puts the new file in place of the target.
   void Commit();
 
  private:
+  void OpenNamedTemporary(mode_t mode);
+  void OpenInPlace();
+  void NameTemporary();
   void Flush();
-  std::string path_;     // as given, for messages
-  std::string target_;   // the name on disk that will be replaced or created
-  std::string temp_;
+  void WriteOut(const uint8_t* p, size_t size);
+  std::string path_;    // as given, for messages
+  std::string folder_;  // the folder of the name on disk
+  std::string name_;    // the entry that will be replaced or created
+  std::string temp_;    // the temporary entry while it has a name
+  int dirFd_ = -1;
   int fd_ = -1;
+  bool inPlace_ = false;
+  uint64_t written_ = 0;
   std::vector<uint8_t> buffer_;
   bool committed_ = false;
 };
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes);
+
+// The short temporary name used for an output name (see AtomicWriter).
+std::string TemporaryNameFor(const std::string& name);
 
 }  // namespace files

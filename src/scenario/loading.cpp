@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/files.h"
+#include "scenario/chosen_files.h"
 #include "scenario/engine.h"
 #include "scenario/names.h"
 #include "scenario/strip_layout.h"
@@ -12,12 +13,20 @@ namespace scenario {
 void Load(Scenario& s, ScenarioWindow& window) {
   const std::optional<std::string> chosen = window.ChooseLandscape();
   if (!chosen) return;
+  LoadChosen(s, window, *chosen);
+}
 
-  // Names are upper-cased; every file is still found whatever the case of its name on disk.
-  const std::string path = UpperCase(*chosen);
+void LoadChosen(Scenario& s, ScenarioWindow& window, const std::string& chosen) {
+  // Names are upper-cased; every file is still found whatever the case of its name on disk,
+  // in the folder where the chosen file lies.
+  const std::string path = UpperCase(chosen);
   const BaseNames names = SplitBaseName(path);
   s.BaseExt = names.BaseExt;
   s.BaseName = names.BaseName;
+  s.ChosenPath = chosen;
+  const files::ChosenFolder scenarioFiles = FilesOf(s);
+  // Taken before the files are read: a file replaced while it is read counts as changed.
+  NoteSources(s);
 
   if (s.BaseExt == ".BMP") {
     s.iBld.Picture.Clear();

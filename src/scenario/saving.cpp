@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "files/files.h"
+#include "files/folder_lock.h"
 #include "graphics/jpeg_image.h"
+#include "scenario/chosen_files.h"
 #include "scenario/engine.h"
 #include "scenario/names.h"
 #include "scenario/strip_layout.h"
@@ -20,10 +22,18 @@ bool LandscapeAsBitmap(const Scenario& s) { return s.StripForm == 1 || s.Landsca
 
 std::string LandscapeOutput(const Scenario& s) { return Stem(s) + (LandscapeAsBitmap(s) ? ".bmp" : ".jpg"); }
 
+// A written file may be a source of this scenario (a save in place): its own writes do not
+// count as a change by someone else.
+void Written(Scenario& s, ScenarioWindow& window, const std::string& file) {
+  NoteSources(s);
+  window.FileWritten(file);
+}
+
 }  // namespace
 
 std::vector<std::string> PlannedOutputs(const Scenario& s) {
   if (s.BaseName.empty()) return {};
+  const files::ChosenFolder scenarioFiles = FilesOf(s);
   std::vector<std::string> outputs{LandscapeOutput(s)};
   for (int n = 1; n <= 9; ++n)
     if (files::FileExists(StripName(s.BaseName, n, false))) outputs.push_back(StripName(Stem(s), n, false));
@@ -32,6 +42,12 @@ std::vector<std::string> PlannedOutputs(const Scenario& s) {
 
 void Save(Scenario& s, ScenarioWindow& window) {
   if (s.BaseName.empty()) return;
+  const files::ChosenFolder scenarioFiles = FilesOf(s);
+  // Saves into one folder by several processes take turns. One that waited may find its
+  // scenario saved in place by the other meanwhile: it loads the scenario again, so that the
+  // strips are converted once, in the direction they now need, and never mixed.
+  const files::FolderLock folderLock(scenarioFiles.Folder());
+  if (SourcesChanged(s)) LoadChosen(s, window, s.ChosenPath.empty() ? s.BaseName + s.BaseExt : s.ChosenPath);
   const std::string stem = Stem(s);
 
   const std::string landscapeFile = LandscapeOutput(s);
@@ -40,7 +56,7 @@ void Save(Scenario& s, ScenarioWindow& window) {
     landscape.SaveToFile(landscapeFile);
   else
     files::WriteFile(landscapeFile, TJPEGImage::Encode(landscape));
-  window.FileWritten(landscapeFile);
+  Written(s, window, landscapeFile);
 
   for (int n = 1; n <= 9; ++n) {
     const std::string source = StripName(s.BaseName, n, false);
@@ -54,7 +70,7 @@ void Save(Scenario& s, ScenarioWindow& window) {
       Convert(s);
       const std::string output = StripName(stem, n, false);
       s.iStr.Picture.Bitmap().SaveToFile(output);
-      window.FileWritten(output);
+      Written(s, window, output);
       window.ProcessMessages();
     }
     s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "files/files.h"
 #include "graphics/picture.h"
 
 namespace scenario {
@@ -34,6 +35,9 @@ struct Scenario {
   int BandHeight = kMinBandHeight;
   int LandscapeKind = 0;  // pBld.Tag: 0 BMP up to 4 bits (or run-length), 1 deeper BMP, 2 other
   int StripForm = 0;      // pStr.Tag: 1 mask form, 0 keyed form
+  std::string ChosenPath;  // the landscape's path as chosen, before upper-casing: its folder is
+                           // where the scenario's files are looked up and written
+  files::FileStamp LandscapeStamp, StripOneStamp;  // the two files as loading found them
 
   ImageSlot iBld{{}, 8, 4, 697, 405};   // the landscape
   ImageSlot iBl2{{}, 712, 4, 41, 405};  // a non-BMP landscape as read (never shown)

@@ -1,0 +1,190 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "errors/errors.h"
+#include "files/files.h"
+#include "files/folder_listing.h"
+#include "files/path_parts.h"
+
+namespace files {
+namespace {
+
+mode_t ProcessUmask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+bool TemporaryFilesUnsupported(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOENT; }
+
+}  // namespace
+
+std::string TemporaryNameFor(const std::string& name) {
+  // FNV-1a over the bytes of the name: the same output always gets the same temporary name,
+  // so a save clears what an interrupted save of that output left.
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (const char c : name) {
+    hash ^= uint8_t(c);
+    hash *= 0x100000001b3ull;
+  }
+  char text[24];
+  std::snprintf(text, sizeof text, ".vk%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+AtomicWriter::AtomicWriter(const std::string& path) : path_(path) {
+  const std::string onDisk = Resolve(path);
+  folder_ = detail::FolderOf(onDisk);
+  name_ = detail::NameOf(onDisk);
+  if (name_.empty() || name_ == "." || name_ == "..") errors::ThrowFileCreate(path_, EISDIR);
+  dirFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ < 0 && errno == EACCES) dirFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ < 0) errors::ThrowFileCreate(path_, errno);
+
+  // The entry as it is; a link is not followed: the link is what gets replaced.
+  mode_t mode = 0666 & ~ProcessUmask();
+  bool regularTarget = false;
+  struct stat st;
+  if (::fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) errors::ThrowFileCreate(path_, EISDIR);
+    if (S_ISREG(st.st_mode)) {
+      // A file without write permission is read-only, also for a user who could override it.
+      if ((st.st_mode & 0222) == 0 || (::geteuid() != 0 && ::faccessat(dirFd_, name_.c_str(), W_OK, 0) != 0))
+        errors::ThrowFileCreate(path_, EACCES);
+      mode = st.st_mode & 07777;
+      regularTarget = true;
+    }
+  }
+
+  fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  int err = fd_ < 0 ? errno : 0;
+  if (fd_ < 0 && TemporaryFilesUnsupported(err)) {
+    OpenNamedTemporary(mode);
+    err = fd_ < 0 ? errno : 0;
+  }
+  if (fd_ < 0 && (err == EACCES || err == EPERM) && regularTarget) {
+    OpenInPlace();
+    return;
+  }
+  if (fd_ < 0) errors::ThrowFileCreate(path_, err);
+  ::fchmod(fd_, mode);  // the umask applied at creation; the old file's bits are kept whole
+  buffer_.reserve(1 << 20);
+}
+
+void AtomicWriter::OpenNamedTemporary(mode_t mode) {
+  const std::string temp = TemporaryNameFor(name_);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    fd_ = ::openat(dirFd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd_ >= 0) {
+      temp_ = temp;
+      return;
+    }
+    if (errno != EEXIST) return;
+    // Left by an interrupted save of this output (saves into one folder take turns).
+    ::unlinkat(dirFd_, temp.c_str(), 0);
+  }
+}
+
+void AtomicWriter::OpenInPlace() {
+  fd_ = ::openat(dirFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) errors::ThrowFileCreate(path_, errno);
+  struct stat st;
+  int flags = -1;
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || (flags = ::fcntl(fd_, F_GETFL)) < 0 ||
+      ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd_);
+    fd_ = -1;
+    errors::ThrowFileCreate(path_, EACCES);
+  }
+  inPlace_ = true;
+  buffer_.reserve(1 << 20);
+}
+
+AtomicWriter::~AtomicWriter() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !temp_.empty()) ::unlinkat(dirFd_, temp_.c_str(), 0);
+  if (dirFd_ >= 0) ::close(dirFd_);
+}
+
+void AtomicWriter::WriteOut(const uint8_t* p, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd_, p + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) errors::ThrowWriteError();
+    done += size_t(n);
+  }
+  written_ += size;
+}
+
+void AtomicWriter::Write(const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  if (buffer_.size() + size > buffer_.capacity()) Flush();
+  if (size >= buffer_.capacity()) {
+    WriteOut(p, size);  // large blocks go straight to the file
+    return;
+  }
+  buffer_.insert(buffer_.end(), p, p + size);
+}
+
+void AtomicWriter::Flush() {
+  WriteOut(buffer_.data(), buffer_.size());
+  buffer_.clear();
+}
+
+void AtomicWriter::NameTemporary() {
+  // An unnamed file gets its name through /proc (any user), or directly by its descriptor
+  // where /proc is missing (needs the right to do so).
+  const std::string temp = TemporaryNameFor(name_);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int r = ::linkat(AT_FDCWD, self.c_str(), dirFd_, temp.c_str(), AT_SYMLINK_FOLLOW);
+    if (r != 0 && errno == ENOENT) r = ::linkat(fd_, "", dirFd_, temp.c_str(), AT_EMPTY_PATH);
+    if (r == 0) {
+      temp_ = temp;
+      return;
+    }
+    if (errno != EEXIST) errors::ThrowFileCreate(path_, errno);
+    ::unlinkat(dirFd_, temp.c_str(), 0);  // left by an interrupted save of this output
+  }
+  errors::ThrowFileCreate(path_, EEXIST);
+}
+
+void AtomicWriter::Commit() {
+  Flush();
+  if (inPlace_) {
+    // Written over the old bytes first and cut to length last: a full disk is then met, if
+    // at all, only where the new file is longer than the old one.
+    if (::ftruncate(fd_, off_t(written_)) != 0 || ::fsync(fd_) != 0) errors::ThrowWriteError();
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) errors::ThrowWriteError();
+    committed_ = true;
+    return;
+  }
+  if (::fsync(fd_) != 0) errors::ThrowWriteError();
+  const FolderState before = StateBeforeChange(folder_);
+  if (temp_.empty()) NameTemporary();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) errors::ThrowWriteError();
+  if (::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) != 0) errors::ThrowFileCreate(path_, errno);
+  committed_ = true;
+  ::fsync(dirFd_);  // makes the rename itself durable
+  NoteCreated(folder_, name_, before);
+}
+
+void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
+  AtomicWriter writer(path);
+  writer.Write(bytes);
+  writer.Commit();
+}
+
+}  // namespace files

@@ -1,0 +1,114 @@
+#include "files/folder_listing.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "files/path_parts.h"
+
+namespace files {
+namespace {
+
+// Folders kept at once; a recursive run over many folders drops the least recently used.
+constexpr size_t kFoldersKept = 64;
+
+struct Listing {
+  FolderState state;
+  // Entries by their upper-cased name; each list in byte order.
+  std::unordered_map<std::string, std::vector<std::string>> byFolded;
+  unsigned long long lastUse = 0;
+};
+
+std::mutex mutex;
+std::map<std::string, Listing> listings;
+unsigned long long useClock = 0;
+std::atomic<unsigned long long> folderReads{0};
+
+FolderState StateOf(const std::string& folder) {
+  struct stat st;
+  FolderState s;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return s;
+  s.known = true;
+  s.dev = (long long)st.st_dev;
+  s.ino = (long long)st.st_ino;
+  s.mtimeSec = st.st_mtim.tv_sec;
+  s.mtimeNsec = st.st_mtim.tv_nsec;
+  s.ctimeSec = st.st_ctim.tv_sec;
+  s.ctimeNsec = st.st_ctim.tv_nsec;
+  return s;
+}
+
+void Insert(Listing& listing, const std::string& name) {
+  std::vector<std::string>& names = listing.byFolded[detail::Folded(name)];
+  const auto at = std::lower_bound(names.begin(), names.end(), name);
+  if (at == names.end() || *at != name) names.insert(at, name);
+}
+
+// Reads the folder. The state is taken first: a change made while reading makes the next
+// look-up read the folder again rather than trust a listing that may have missed it.
+Listing Read(const std::string& folder, const FolderState& state) {
+  Listing listing;
+  listing.state = state;
+  folderReads.fetch_add(1, std::memory_order_relaxed);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) {
+    listing.state.known = false;
+    return listing;
+  }
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name != "." && name != "..") Insert(listing, name);
+  }
+  ::closedir(d);
+  return listing;
+}
+
+void DropLeastRecentlyUsed() {
+  while (listings.size() > kFoldersKept) {
+    auto oldest = listings.begin();
+    for (auto it = listings.begin(); it != listings.end(); ++it)
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    listings.erase(oldest);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> CaseVariants(const std::string& folder, const std::string& name) {
+  const FolderState now = StateOf(folder);
+  if (!now.known) return {};
+  std::lock_guard lock(mutex);
+  auto it = listings.find(folder);
+  if (it == listings.end() || it->second.state != now) {
+    // Reading under the lock keeps threads that want the same folder from reading it twice.
+    it = listings.insert_or_assign(folder, Read(folder, now)).first;
+    it->second.lastUse = ++useClock;
+    DropLeastRecentlyUsed();  // never the listing just read: it is the most recent
+  }
+  it->second.lastUse = ++useClock;
+  const auto found = it->second.byFolded.find(detail::Folded(name));
+  return found == it->second.byFolded.end() ? std::vector<std::string>{} : found->second;
+}
+
+FolderState StateBeforeChange(const std::string& folder) { return StateOf(folder); }
+
+void NoteCreated(const std::string& folder, const std::string& name, const FolderState& before) {
+  std::lock_guard lock(mutex);
+  const auto it = listings.find(folder);
+  if (it == listings.end()) return;
+  if (!before.known || it->second.state != before) {
+    listings.erase(it);  // changed by someone else as well: read it again when asked
+    return;
+  }
+  Insert(it->second, name);
+  it->second.state = StateOf(folder);
+}
+
+unsigned long long FolderReadsSoFar() { return folderReads.load(std::memory_order_relaxed); }
+
+}  // namespace files

@@ -1,0 +1,30 @@
+#pragma once
+// One listing per folder and process. A run that looks up many names in one folder reads
+// the folder once, keeps the listing current with its own writes, and lists it again only
+// when something else has changed the folder (its modification time or identity moved).
+// Safe to use from several threads at once.
+
+#include <string>
+#include <vector>
+
+namespace files {
+
+// The entries of folder whose names equal name without regard to the case of a-z and A-Z,
+// in byte order (so the choice never depends on the order of the folder on disk). Empty when
+// there is none or the folder cannot be read.
+std::vector<std::string> CaseVariants(const std::string& folder, const std::string& name);
+
+// The state of a folder just before this process adds or replaces an entry in it; handed
+// back to NoteCreated after the change, so that a listing that was current stays current.
+struct FolderState {
+  bool known = false;
+  long long dev = 0, ino = 0, mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+  bool operator==(const FolderState&) const = default;
+};
+FolderState StateBeforeChange(const std::string& folder);
+void NoteCreated(const std::string& folder, const std::string& name, const FolderState& before);
+
+// How many times this process has read a folder listing (for the tests and benchmarks).
+unsigned long long FolderReadsSoFar();
+
+}  // namespace files

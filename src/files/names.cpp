@@ -1,0 +1,82 @@
+// Finding the names of the program on disk.
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "files/chosen_folder.h"
+#include "files/files.h"
+#include "files/folder_listing.h"
+#include "files/path_parts.h"
+
+namespace files {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Every component matched by case in its folder as named (paths outside the chosen folder).
+std::string ResolveEachComponent(const std::string& path) {
+  std::string resolved;
+  size_t pos = 0;
+  if (!path.empty() && path[0] == '/') {
+    resolved = "";  // components are appended as "/name"
+    pos = 1;
+  } else {
+    resolved = ".";
+  }
+  const bool relative = resolved == ".";
+  bool searching = true;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    const std::string part = path.substr(pos, next - pos);
+    pos = next + 1;
+    if (part.empty()) continue;
+    std::string chosen = part;
+    if (searching && part != "." && part != ".." && !Exists(resolved + "/" + part)) {
+      const std::vector<std::string> variants = CaseVariants(resolved.empty() ? "/" : resolved, part);
+      if (!variants.empty())
+        chosen = variants.front();
+      else
+        searching = false;  // nothing below a missing component can exist
+    }
+    resolved += "/" + chosen;
+  }
+  if (relative) return resolved.size() > 2 ? resolved.substr(2) : path;
+  return resolved.empty() ? "/" : resolved;
+}
+
+}  // namespace
+
+std::string Resolve(const std::string& path) {
+  std::string onDisk;
+  if (const ChosenFolder* chosen = ChosenFolder::Current(); chosen && chosen->Map(path, onDisk)) return onDisk;
+  if (Exists(path)) return path;
+  return ResolveEachComponent(path);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+FileStamp StampOf(const std::string& path) {
+  struct stat st;
+  FileStamp s;
+  if (::stat(Resolve(path).c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.dev = (long long)st.st_dev;
+  s.ino = (long long)st.st_ino;
+  s.size = (long long)st.st_size;
+  s.mtimeSec = st.st_mtim.tv_sec;
+  s.mtimeNsec = st.st_mtim.tv_nsec;
+  s.ctimeSec = st.st_ctim.tv_sec;
+  s.ctimeNsec = st.st_ctim.tv_nsec;
+  return s;
+}
+
+}  // namespace files

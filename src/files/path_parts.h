@@ -1,0 +1,35 @@
+#pragma once
+// Splitting paths into the folder and the name within it (inside src/files only).
+
+#include <string>
+
+namespace files::detail {
+
+// "a/b/c.bmp" -> "a/b/", "/c.bmp" -> "/", "c.bmp" -> "".
+inline std::string FolderPrefix(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The folder to open for a prefix: "" is the current folder, "/" the root.
+inline std::string FolderOfPrefix(const std::string& prefix) {
+  if (prefix.empty()) return ".";
+  if (prefix == "/") return "/";
+  return prefix.substr(0, prefix.size() - 1);
+}
+
+inline std::string FolderOf(const std::string& path) { return FolderOfPrefix(FolderPrefix(path)); }
+
+inline std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+inline char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+inline std::string Folded(std::string text) {
+  for (char& c : text) c = FoldAscii(c);
+  return text;
+}
+
+}  // namespace files::detail

@@ -1,0 +1,23 @@
+#pragma once
+// Where the files of a loaded scenario lie, and whether they are still the files loaded.
+
+#include <string>
+
+#include "files/chosen_folder.h"
+#include "scenario/scenario.h"
+
+namespace scenario {
+
+// While the result lives, the scenario's names (upper-cased, derived from BaseName) reach the
+// folder where the chosen landscape really lies.
+files::ChosenFolder FilesOf(const Scenario& s);
+
+// Loading with the dialog's answer already given (steps 2 to 12 of a load).
+void LoadChosen(Scenario& s, ScenarioWindow& window, const std::string& chosen);
+
+// Records the landscape and strip 1 as they are now; true when they differ from the record,
+// that is when something other than this scenario's own saves has replaced them since.
+void NoteSources(Scenario& s);
+bool SourcesChanged(const Scenario& s);
+
+}  // namespace scenario
