@@ -9,6 +9,8 @@
 #include <fstream>
 
 #include "errors/errors.h"
+#include "files/chosen_folder.h"
+#include "files/folder_listing.h"
 
 namespace fs = std::filesystem;
 
@@ -135,4 +137,84 @@ TEST_F(Replacing, a_write_that_fails_part_way_leaves_the_old_file_intact) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(Content(target), "the previous strip");
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
+}
+
+namespace {
+using ChosenFolderNames = TempFolder;
+using FolderListings = TempFolder;
+}  // namespace
+
+TEST_F(ChosenFolderNames, derived_names_are_found_in_the_chosen_files_folder_in_order_of_preference) {
+  struct Case {
+    std::vector<std::string> entries;  // in scen/
+    std::string chosen;                // name in scen/ as chosen
+    std::string asked;                 // the program's name in SCEN/
+    std::string found;
+  } cases[] = {
+      // 1. the chosen file's own spelling, the extension in the case of its extension
+      {{"HAFEN.QX1", "hafen.qx1"}, "hafen.bmp", "HAFEN.QX1", "hafen.qx1"},
+      {{"HAFEN.QX1", "hafen.qx1"}, "hafen.bmp", "HAFEN.qx1", "hafen.qx1"},
+      {{"Hafen.QX1", "hafen.qx1"}, "Hafen.BMP", "HAFEN.qx1", "Hafen.QX1"},
+      // 2. the derived stem, the extension in the case of the chosen file's: load (".QX1") and
+      //    save (".qx1") find the same strip
+      {{"HAFEN.QX1", "HAFEN.qx1"}, "Hafen.bmp", "HAFEN.QX1", "HAFEN.qx1"},
+      {{"HAFEN.QX1", "HAFEN.qx1"}, "Hafen.bmp", "HAFEN.qx1", "HAFEN.qx1"},
+      {{"HAFEN.QX1", "HAFEN.qx1"}, "HAFEN.BMP", "HAFEN.qx1", "HAFEN.QX1"},
+      // 3. exactly as derived; 4. the first other variant in byte order
+      {{"HAFEN##A.qx1", "hafen##a.qx1"}, "hafen.bmp", "HAFEN##A.qx1", "HAFEN##A.qx1"},
+      {{"hAFEN.qx1", "Hafen.Qx1"}, "hafen.bmp", "HAFEN.QX1", "Hafen.Qx1"},
+      // the chosen file typed in another case than on disk
+      {{"hafen.bmp"}, "HAFEN.BMP", "HAFEN.BMP", "hafen.bmp"},
+      // nothing there: the derived name, in the chosen folder
+      {{"hafen.bmp"}, "hafen.bmp", "HAFEN##A.qx1", "HAFEN##A.qx1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked + " with chosen " + c.chosen);
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "SCEN");  // a folder that differs only in case: never used
+    for (const std::string& e : c.entries) Put("scen/" + e, e);
+    Put("SCEN/" + c.asked, "wrong folder");
+    const std::string folder = root_.string() + "/scen/";
+    const files::ChosenFolder chosen(folder + c.chosen, Upper(folder) + Upper(c.chosen));
+    EXPECT_EQ(files::Resolve(Upper(folder) + c.asked), folder + c.found);
+    // Paths of other folders are not bent to the chosen one.
+    EXPECT_EQ(files::Resolve(root_.string() + "/SCEN/" + c.asked), root_.string() + "/SCEN/" + c.asked);
+  }
+}
+
+TEST_F(FolderListings, a_folder_is_read_once_and_kept_current_with_own_and_other_writes) {
+  for (int i = 0; i < 50; ++i) Put("scen/S" + std::to_string(i) + ".bmp", "x");
+  const std::string folder = root_.string() + "/scen/";
+  const unsigned long long reads = files::FolderReadsSoFar();
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_TRUE(files::FileExists(folder + "s" + std::to_string(i) + ".BMP"));
+    EXPECT_FALSE(files::FileExists(folder + "s" + std::to_string(i) + ".QX1"));
+  }
+  EXPECT_EQ(files::FolderReadsSoFar() - reads, 1u) << "the folder was read for each name";
+
+  // The program's own writes keep the listing current without reading the folder again.
+  files::WriteFile(folder + "NEU##A.qx1", std::vector<uint8_t>{'n'});
+  EXPECT_EQ(files::Resolve(folder + "neu##a.QX1"), folder + "NEU##A.qx1");
+  EXPECT_EQ(files::FolderReadsSoFar() - reads, 1u);
+
+  // A change by someone else is seen by the folder's time of change. (Within one tick of the
+  // coarse file-system clock after the program's own last look it is not: the folder's time is
+  // moved on here, as the next tick would.)
+  const auto later = fs::last_write_time(root_ / "scen") + std::chrono::seconds(1);
+  Put("scen/fremd.qx2", "y");
+  fs::last_write_time(root_ / "scen", later);
+  EXPECT_EQ(files::Resolve(folder + "FREMD.QX2"), folder + "fremd.qx2");
+  fs::remove(root_ / "scen/fremd.qx2");
+  fs::last_write_time(root_ / "scen", later + std::chrono::seconds(1));
+  EXPECT_FALSE(files::FileExists(folder + "FREMD.QX2"));
+}
+
+TEST_F(Replacing, the_temporary_file_an_interrupted_save_left_is_cleared_by_the_next_save) {
+  // Named as a save names its file between writing and renaming, or on a file system without
+  // unnamed files.
+  Put(files::TemporaryNameFor("HAFEN##A.qx1"), std::string(4096, 'x'));
+  files::WriteFile(root_.string() + "/HAFEN##A.qx1", std::vector<uint8_t>{'n', 'e', 'w'});
+  EXPECT_EQ(Content(root_.string() + "/HAFEN##A.qx1"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
+  EXPECT_LE(files::TemporaryNameFor(std::string(255, 'N')).size(), 20u);
 }
