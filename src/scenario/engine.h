@@ -21,6 +21,10 @@ void Convert(Scenario& s);
 // Does nothing when no scenario is loaded.
 void Save(Scenario& s, ScenarioWindow& window);
 
+// True when strip 1 of the landscape at this path (as chosen) exists, looked up as a load
+// looks it up: in the folder where the landscape lies, whatever its letter case.
+bool HasStripOne(const std::string& chosenLandscape);
+
 // The files a save would write now, in the order it writes them: the landscape, then each
 // strip whose source file exists.
 std::vector<std::string> PlannedOutputs(const Scenario& s);

@@ -16,6 +16,11 @@ void Load(Scenario& s, ScenarioWindow& window) {
   LoadChosen(s, window, *chosen);
 }
 
+bool HasStripOne(const std::string& chosenLandscape) {
+  const files::ChosenFolder scenarioFiles(chosenLandscape, UpperCase(chosenLandscape));
+  return files::FileExists(StripName(SplitBaseName(chosenLandscape).BaseName, 1, true));
+}
+
 void LoadChosen(Scenario& s, ScenarioWindow& window, const std::string& chosen) {
   // Names are upper-cased; every file is still found whatever the case of its name on disk,
   // in the folder where the chosen file lies.

@@ -192,3 +192,22 @@ TEST(Loading, a_missing_strip_one_shows_the_landscape_and_an_empty_strip) {
   EXPECT_EQ(s.StripForm, 1);
   EXPECT_EQ(window.resizes, 1);
 }
+
+TEST(Loading, strip_one_is_looked_up_in_the_folder_of_the_chosen_landscape_only) {
+  Folder dir("load-folder-case");
+  std::filesystem::create_directories(dir.path() / "scen");
+  std::filesystem::create_directories(dir.path() / "SCEN");
+  dir.Put("scen/hafen.bmp", fixture::Bmp24(30, 20, Land));
+  dir.Put("SCEN/HAFEN.QX1", fixture::MaskStrip1(MaskStrip(12, 6)));  // beside, in the other folder
+  EXPECT_FALSE(HasStripOne(dir / "scen/hafen.bmp"));
+  Scenario s;
+  TestWindow window;
+  window.choice = dir / "scen/hafen.bmp";
+  EXPECT_EQ(ErrorOf(s, window), "Datei " + Shout(dir / "scen/hafen.QX1") +
+                                    " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
+
+  dir.Put("scen/Hafen.Qx1", fixture::MaskStrip1(MaskStrip(12, 6)));
+  EXPECT_TRUE(HasStripOne(dir / "scen/hafen.bmp"));
+  EXPECT_EQ(ErrorOf(s, window), "");
+  EXPECT_EQ(s.StripForm, 1);
+}
