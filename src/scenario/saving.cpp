@@ -47,7 +47,7 @@ void Save(Scenario& s, ScenarioWindow& window) {
   // scenario saved in place by the other meanwhile: it loads the scenario again, so that the
   // strips are converted once, in the direction they now need, and never mixed.
   const files::FolderLock folderLock(scenarioFiles.Folder());
-  if (SourcesChanged(s)) LoadChosen(s, window, s.ChosenPath.empty() ? s.BaseName + s.BaseExt : s.ChosenPath);
+  if (!s.ChosenPath.empty() && SourcesChanged(s)) LoadChosen(s, window, s.ChosenPath);
   const std::string stem = Stem(s);
 
   const std::string landscapeFile = LandscapeOutput(s);

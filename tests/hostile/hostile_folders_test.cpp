@@ -363,3 +363,35 @@ TEST_F(HostileFolders, output_names_of_up_to_255_bytes_are_written) {
     EXPECT_EQ(Names(root_ / "scen").size(), 6u) << "a temporary file was left";
   }
 }
+
+TEST_F(HostileFolders, a_save_finding_its_scenario_saved_in_place_by_another_since_its_load_loads_it_again) {
+  const std::string chosen = Path("scen/HAFEN##A.bmp");
+  // The two saves one after the other: the second finds keyed strips and writes masks.
+  PutScenario("scen", "HAFEN##A");
+  ASSERT_EQ(Convert(chosen), "");
+  ASSERT_EQ(Convert(chosen), "");
+  const Snapshot serial = Take(root_);
+  ASSERT_TRUE(serial.count("scen/HAFEN##N.qx1"));
+
+  Clear(root_);
+  PutScenario("scen", "HAFEN##A");
+  scenario::Scenario s;
+  fixture::TestWindow window;
+  window.choice = chosen;
+  scenario::Load(s, window);
+  ASSERT_EQ(Convert(chosen), "");  // another saves the scenario in place meanwhile
+  scenario::Save(s, window);
+  EXPECT_TRUE(Take(root_) == serial) << Changed(serial, Take(root_)).size() << " entries differ";
+
+  // The window's own saves are no change by another: a second save of the same window does
+  // what the first did, once more (in the direction found at load), and loads nothing again.
+  Clear(root_);
+  PutScenario("scen", "HAFEN##A");
+  scenario::Scenario own;
+  scenario::Load(own, window);
+  scenario::Save(own, window);
+  const int resizes = window.resizes;
+  scenario::Save(own, window);
+  EXPECT_EQ(window.resizes, resizes + 9) << "loaded again";
+  EXPECT_EQ(Names(root_ / "scen").count("HAFEN##N.qx1"), 0u);
+}
