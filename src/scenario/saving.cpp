@@ -2,6 +2,7 @@
 // read afresh from its file, converted and written under the output stem.
 
 #include <algorithm>
+#include <span>
 
 #include "files/files.h"
 #include "files/folder_lock.h"
@@ -27,6 +28,14 @@ std::string LandscapeOutput(const Scenario& s) { return Stem(s) + (LandscapeAsBi
 void Written(Scenario& s, ScenarioWindow& window, const std::string& file) {
   NoteSources(s);
   window.FileWritten(file);
+}
+
+// The encoder hands its file over piece by piece as it fills them: the encoded landscape is
+// never held whole in memory.
+void WriteJpeg(const TBitmap& landscape, const std::string& file) {
+  files::AtomicWriter writer(file);
+  TJPEGImage::EncodeTo(landscape, [&writer](std::span<const uint8_t> piece) { writer.Write(piece); });
+  writer.Commit();
 }
 
 }  // namespace
@@ -55,7 +64,7 @@ void Save(Scenario& s, ScenarioWindow& window) {
   if (LandscapeAsBitmap(s))
     landscape.SaveToFile(landscapeFile);
   else
-    files::WriteFile(landscapeFile, TJPEGImage::Encode(landscape));
+    WriteJpeg(landscape, landscapeFile);
   Written(s, window, landscapeFile);
 
   for (int n = 1; n <= 9; ++n) {
