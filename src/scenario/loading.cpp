@@ -19,6 +19,7 @@ void Load(Scenario& s, ScenarioWindow& window) {
   s.BaseExt = names.BaseExt;
   s.BaseName = names.BaseName;
 
+  window.FileStarted(path);
   if (s.BaseExt == ".BMP") {
     s.iBld.Picture.Clear();
     s.iBld.Picture.LoadFromFile(path);
@@ -37,6 +38,7 @@ void Load(Scenario& s, ScenarioWindow& window) {
 
   s.iStr.Picture.Clear();
   TBitmap& strip = s.iStr.Picture.Bitmap();
+  window.FileStarted(StripName(s.BaseName, 1, true));
   strip.LoadFromFile(StripName(s.BaseName, 1, true));
   s.iStr.Width = strip.Width();
   s.iStr.Height = strip.Height();
