@@ -56,8 +56,7 @@ std::string JsonString(const std::string& text) {
       json.append(text, i, len);
       i += len;
     } else {
-      std::snprintf(escape, sizeof escape, "\\udc%02x", c);
-      json += escape;
+      json += "\xEF\xBF\xBD";  // U+FFFD
       ++i;
     }
   }

@@ -8,8 +8,8 @@ namespace batch {
 // A number in German style: "4,2", "1.234", "1.234,5" (decimals 0 or more).
 std::string GermanNumber(double value, int decimals);
 
-// A JSON string literal. Bytes that are no valid UTF-8 (file names may hold any byte)
-// become \udc80 to \udcff, one for each byte, as lone surrogates that round-trip.
+// A JSON string literal. A byte that is no part of valid UTF-8 (file names may hold any
+// byte) becomes U+FFFD, so that the text stays valid JSON; -0 gives such names exactly.
 std::string JsonString(const std::string& text);
 
 // One word for a POSIX shell and for xargs: unchanged when it holds only harmless
