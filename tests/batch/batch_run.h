@@ -60,7 +60,10 @@ inline Result Shell(const Folder& dir, const std::string& commandLine) {
 // Runs the batch program with exactly these arguments.
 inline Result RunBatch(const Folder& dir, const std::vector<std::string>& args) {
   std::string line = "exec \"$BATCH\"";
-  for (const std::string& a : args) line += " " + Quote(a);
+  for (const std::string& a : args) {
+    line += ' ';
+    line += Quote(a);
+  }
   return Shell(dir, line);
 }
 
