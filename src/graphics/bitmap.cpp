@@ -23,6 +23,7 @@ TBitmap::TBitmap(const TBitmap& other)
       palette_(other.palette_),
       masks_(other.masks_),
       info_(other.info_),
+      rleCharge_(other.rleFile_.size()),
       rleFile_(other.rleFile_) {
   canvas_.CopyMode = other.canvas_.CopyMode;
   canvas_.Brush = other.canvas_.Brush;
@@ -46,6 +47,7 @@ TBitmap::TBitmap(TBitmap&& other) noexcept
       palette_(std::move(other.palette_)),
       masks_(other.masks_),
       info_(other.info_),
+      rleCharge_(std::move(other.rleCharge_)),
       rleFile_(std::move(other.rleFile_)) {
   canvas_.CopyMode = other.canvas_.CopyMode;
   canvas_.Brush = other.canvas_.Brush;
@@ -65,6 +67,7 @@ TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
     masks_ = other.masks_;
     info_ = other.info_;
     rleFile_ = std::move(other.rleFile_);
+    rleCharge_ = std::move(other.rleCharge_);
     canvas_.CopyMode = other.canvas_.CopyMode;
     canvas_.Brush = other.canvas_.Brush;
     other.width_ = other.height_ = 0;
@@ -84,31 +87,25 @@ bool TBitmap::SizeFits(int width, int height, int bitCount) {
   return height == 0 || row <= g_maxBitmapBytes / uint64_t(height);
 }
 
-void TBitmap::Allocate(int width, int height, TPixelFormat format, int bitCount) {
+void TBitmap::Allocate(int width, int height, TPixelFormat format, int bitCount, PictureBytes::Fill fill) {
   if (!SizeFits(width, height, bitCount)) errors::ThrowOutOfResources();
-  decltype(bits_) bits;
   const size_t stride = size_t(RowBytes(width, bitCount));
-  try {
-    bits.resize(stride * size_t(height));
-  } catch (const std::bad_alloc&) {
-    errors::ThrowOutOfResources();
-  }
+  PictureBytes bits(stride * size_t(height), fill);
   bits_ = std::move(bits);
   width_ = width;
   height_ = height;
   format_ = format;
   bitCount_ = bitCount;
   stride_ = stride;
-  rleFile_.clear();
+  DropRleFile();
 }
 
 void TBitmap::Reset(int width, int height, TPixelFormat format, int bitCount) {
-  Allocate(width, height, format, bitCount);
-  std::fill(bits_.begin(), bits_.end(), uint8_t(0));
+  Allocate(width, height, format, bitCount, PictureBytes::kZeroed);
 }
 
 void TBitmap::ResetForOverwrite(int width, int height, TPixelFormat format, int bitCount) {
-  Allocate(width, height, format, bitCount);
+  Allocate(width, height, format, bitCount, PictureBytes::kUndefined);
   const size_t whole = size_t(uint64_t(width) * uint64_t(bitCount) / 8);  // bytes of whole pixel bytes
   if (whole >= stride_) return;
   for (int y = 0; y < height_; ++y) std::memset(ScanLine(y) + whole, 0, stride_ - whole);
@@ -142,9 +139,23 @@ void TBitmap::SetSize(int width, int height) {
   Changed();
 }
 
+void TBitmap::SetRleFile(std::vector<uint8_t> bytes, MemoryCharge charge) {
+  rleFile_ = std::move(bytes);
+  rleCharge_ = std::move(charge);
+}
+
+void TBitmap::SetRleFile(std::vector<uint8_t> bytes) {
+  MemoryCharge charge(bytes.size());
+  SetRleFile(std::move(bytes), std::move(charge));
+}
+
+void TBitmap::DropRleFile() {
+  std::vector<uint8_t>().swap(rleFile_);
+  rleCharge_ = MemoryCharge();
+}
+
 void TBitmap::Changed() {
-  rleFile_.clear();
-  rleFile_.shrink_to_fit();
+  DropRleFile();
   info_.Drawn = true;
   info_.ClrImportant = 0;
 }

@@ -17,28 +17,9 @@
 #include "graphics/canvas.h"
 #include "graphics/color.h"
 #include "graphics/graphic.h"
+#include "graphics/memory_budget.h"
+#include "graphics/picture_bytes.h"
 #include "graphics/pixel_format.h"
-
-// Allocates pixel storage without filling it: readers and changes of format write every
-// pixel byte anyway, and a fill first would be one more pass over a landscape.
-template <class T>
-struct TUninitialisedAllocator {
-  using value_type = T;
-  TUninitialisedAllocator() = default;
-  template <class U>
-  TUninitialisedAllocator(const TUninitialisedAllocator<U>&) {}
-  T* allocate(size_t n) { return std::allocator<T>().allocate(n); }
-  void deallocate(T* p, size_t n) { std::allocator<T>().deallocate(p, n); }
-  template <class U>
-  void construct(U* p) {
-    ::new (static_cast<void*>(p)) U;  // default-initialised: no value for plain bytes
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-  friend bool operator==(const TUninitialisedAllocator&, const TUninitialisedAllocator&) { return true; }
-};
 
 struct TBitFields {
   uint32_t Red = 0, Green = 0, Blue = 0;
@@ -101,7 +82,9 @@ class TBitmap final : public TGraphic {
 
   // Replaces the whole bitmap by zeroed rows of the given layout (used by readers and by
   // changes of format). bitCount must suit the format (16 or 32 for pfCustom). The size
-  // must pass SizeFits; memory exhaustion raises EOutOfResources.
+  // must pass SizeFits and the memory budget (charged before anything is allocated); else,
+  // or when the memory cannot be had, EOutOfResources. Rows not written later take no
+  // memory of their own (picture_bytes.h).
   void Reset(int width, int height, TPixelFormat format, int bitCount);
   // The same, for a caller that then writes every pixel of every row: only the bytes after
   // a row's last whole pixel byte (the partly used last byte of 1- and 4-bit rows and the
@@ -131,7 +114,10 @@ class TBitmap final : public TGraphic {
   const TBitmapFileInfo& FileInfo() const { return info_; }
   // The bytes of the run-length-compressed file this bitmap was read from; empty otherwise.
   const std::vector<uint8_t>& RleFile() const { return rleFile_; }
-  void SetRleFile(std::vector<uint8_t> bytes) { rleFile_ = std::move(bytes); }
+  // Keeps bytes charged to the memory budget by charge (a reader charges before it reads).
+  void SetRleFile(std::vector<uint8_t> bytes, MemoryCharge charge);
+  // The same for bytes not charged yet; EOutOfResources when they do not fit the budget.
+  void SetRleFile(std::vector<uint8_t> bytes);
   // Called by every drawing operation: the pixels no longer match the file they came from.
   void Changed();
 
@@ -150,12 +136,14 @@ class TBitmap final : public TGraphic {
   TPixelFormat format_ = pfDevice;
   int bitCount_ = 32;
   size_t stride_ = 0;
-  void Allocate(int width, int height, TPixelFormat format, int bitCount);
+  void Allocate(int width, int height, TPixelFormat format, int bitCount, PictureBytes::Fill fill);
+  void DropRleFile();
 
-  std::vector<uint8_t, TUninitialisedAllocator<uint8_t>> bits_;
+  PictureBytes bits_;
   std::vector<TRGBQuad> palette_;
   TBitFields masks_;
   TBitmapFileInfo info_;
+  MemoryCharge rleCharge_;  // declared before the bytes: charged before they are copied
   std::vector<uint8_t> rleFile_;
   TCanvas canvas_{*this};
 };

@@ -8,14 +8,14 @@ namespace bmp {
 
 // ---- ByteReader ----
 
-void ByteReader::Seek(size_t pos) {
-  if (pos > bytes_.size()) errors::ThrowReadError();
+void ByteReader::Seek(uint64_t pos) {
+  if (pos > size_) errors::ThrowReadError();
   pos_ = pos;
 }
 
 void ByteReader::Skip(uint64_t count) {
   if (count > Remaining()) errors::ThrowReadError();
-  pos_ += size_t(count);
+  pos_ += count;
 }
 
 uint8_t ByteReader::U8() { return Bytes(1)[0]; }
@@ -32,8 +32,22 @@ uint32_t ByteReader::U32() {
 
 std::span<const uint8_t> ByteReader::Bytes(uint64_t count) {
   if (count > Remaining()) errors::ThrowReadError();
-  const auto part = bytes_.subspan(pos_, size_t(count));
-  pos_ += size_t(count);
+  if (!fetch_) {
+    const auto part = bytes_.subspan(size_t(pos_), size_t(count));
+    pos_ += count;
+    return part;
+  }
+  // Headers lie close together: one fetch usually serves them all.
+  constexpr uint64_t kFetchBytes = 4096;
+  if (pos_ < fetchedAt_ || pos_ - fetchedAt_ + count > bytes_.size()) {
+    buffer_.resize(size_t(std::min(std::max(count, kFetchBytes), Remaining())));
+    buffer_.resize(size_t(fetch_(pos_, buffer_)));
+    bytes_ = buffer_;
+    fetchedAt_ = pos_;
+    if (count > buffer_.size()) errors::ThrowReadError();  // the source shrank meanwhile
+  }
+  const auto part = bytes_.subspan(size_t(pos_ - fetchedAt_), size_t(count));
+  pos_ += count;
   return part;
 }
 
@@ -160,10 +174,12 @@ uint64_t ColorTableEntries(const InfoHeader& info) {
 
 std::vector<TRGBQuad> ReadColorTable(ByteReader& in, uint64_t count, bool core) {
   const uint64_t entrySize = core ? kCoreEntrySize : kInfoEntrySize;
-  // Taken from the file before anything is allocated: a count past the file's end fails here
+  // Judged before anything is allocated: a count past the file's end fails here
   // (count < 2^32, so the product cannot overflow).
-  const auto bytes = in.Bytes(count * entrySize);
+  if (count * entrySize > in.Remaining()) errors::ThrowReadError();
   const size_t kept = size_t(std::min(count, kMaxKeptEntries));
+  const auto bytes = in.Bytes(kept * entrySize);
+  in.Skip((count - kept) * entrySize);
   std::vector<TRGBQuad> table(kept);
   const uint8_t* p = bytes.data();
   for (size_t i = 0; i < kept; ++i, p += entrySize) {

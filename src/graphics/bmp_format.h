@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -77,16 +78,23 @@ struct BitmapHeader {
   TBitFields Masks;   // bit-field pictures only
 };
 
-// Reads little-endian values from a byte range; reading past its end raises
-// EReadError "Stream-Lesefehler" and leaves the position where it was.
+// Reads little-endian values from a byte range, or from a file read only as far as asked;
+// reading past the end raises EReadError "Stream-Lesefehler" and leaves the position where
+// it was.
 class ByteReader {
  public:
-  explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit ByteReader(std::span<const uint8_t> bytes) : bytes_(bytes), size_(bytes.size()) {}
+  // Fills into with the source's bytes from offset on; returns how many it could.
+  using Fetch = std::function<uint64_t(uint64_t offset, std::span<uint8_t> into)>;
+  // Over a source of size bytes that only fetch reaches (a file): what is asked for is
+  // fetched a few kilobytes at a time; skipped bytes are never fetched. The bytes returned
+  // stay valid until the next read.
+  ByteReader(uint64_t size, Fetch fetch) : size_(size), fetch_(std::move(fetch)) {}
 
-  size_t Position() const { return pos_; }
-  size_t Remaining() const { return bytes_.size() - pos_; }
+  uint64_t Position() const { return pos_; }
+  uint64_t Remaining() const { return size_ - pos_; }
   // Moves to an offset inside the range (or to its end).
-  void Seek(size_t pos);
+  void Seek(uint64_t pos);
   void Skip(uint64_t count);
 
   uint8_t U8();
@@ -99,8 +107,12 @@ class ByteReader {
   std::span<const uint8_t> AtMost(uint64_t count);
 
  private:
-  std::span<const uint8_t> bytes_;
-  size_t pos_ = 0;
+  std::span<const uint8_t> bytes_;  // the range, or the bytes last fetched
+  uint64_t size_ = 0;
+  uint64_t pos_ = 0;
+  Fetch fetch_;
+  uint64_t fetchedAt_ = 0;  // where the bytes last fetched begin
+  std::vector<uint8_t> buffer_;
 };
 
 FileHeader ReadFileHeader(ByteReader& in);
@@ -119,8 +131,8 @@ BitmapHeader ReadBitmapHeader(ByteReader& in);
 
 // Number of colour-table entries the header announces (64 bits: the count field is 32).
 uint64_t ColorTableEntries(const InfoHeader& info);
-// Reads count entries of 3 (core) or 4 bytes and keeps the first 256. The count is checked
-// against the bytes left before anything is allocated.
+// Reads count entries of 3 (core) or 4 bytes and keeps the first 256; the rest are skipped.
+// The count is checked against the bytes left before anything is allocated.
 std::vector<TRGBQuad> ReadColorTable(ByteReader& in, uint64_t count, bool core);
 
 // The pixel format a file with this header loads as, or nothing when the file's depth,

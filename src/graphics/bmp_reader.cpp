@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/bmp_format.h"
 #include "graphics/bmp_io.h"
+#include "graphics/memory_budget.h"
 
 namespace {
 
@@ -32,12 +34,12 @@ struct Layout {
   uint64_t dataSize = 0;    // cut to what the file holds
 };
 
-// Reads the layout from head, the first bytes of a file of fileSize bytes (all of them, or
-// enough to hold its headers and colour table). The file header's pixel offset is trusted
-// when it points at or past the end of the colour table and into the file (files with a
-// gap before the pixels); otherwise the pixels follow the colour table directly.
-Layout ReadLayout(std::span<const uint8_t> head, uint64_t fileSize) {
-  bmp::ByteReader in(head);
+// Reads the layout from the headers and colour table at the start of in, a whole file; the
+// pixel data is not read. The file header's pixel offset is trusted when it points at or
+// past the end of the colour table and into the file (files with a gap before the pixels);
+// otherwise the pixels follow the colour table directly.
+Layout ReadLayout(bmp::ByteReader& in) {
+  const uint64_t fileSize = in.Remaining();
   const bmp::FileHeader file = bmp::ReadFileHeader(in);
   if (file.Type != bmp::kSignature) errors::ThrowInvalidBitmap();
   Layout l;
@@ -66,22 +68,44 @@ Layout ReadLayout(std::span<const uint8_t> head, uint64_t fileSize) {
   return l;
 }
 
-// Where the stored rows of an uncompressed picture go, in file order: one piece per row that
-// the data reaches (the last one maybe cut short). Rows and bytes the data does not reach
-// are zeroed here.
-std::vector<files::InputFile::Piece> RowPieces(TBitmap& bitmap, uint64_t dataSize, bool topDown) {
+// Makes the bitmap for an uncompressed picture. When the data fill every row, the rows are
+// left unfilled for them; otherwise the bitmap starts zeroed, and rows the data never reach
+// take no memory until something is drawn on them.
+void ResetForRows(TBitmap& bitmap, const Layout& l) {
+  const uint64_t rowBytes = TBitmap::RowBytes(l.width, l.storedBits);
+  if (l.dataSize >= rowBytes * uint64_t(l.height))
+    bitmap.ResetForOverwrite(l.width, l.height, l.format, l.storedBits);
+  else
+    bitmap.Reset(l.width, l.height, l.format, l.storedBits);
+}
+
+// Fills the stored rows of an uncompressed picture in file order, as far as the data reach
+// (the last row maybe cut short; the rest of it is zero, see ResetForRows), in batches of row
+// pieces: read(offset in the data, pieces) fills the pieces and returns the bytes it could.
+// Bytes it could not fill (a file that shrank meanwhile) become 0.
+template <class Read>
+void FillRows(TBitmap& bitmap, const Layout& l, Read read) {
+  constexpr size_t kRowsPerBatch = 1024;
   const size_t rowBytes = bitmap.Stride();
   const int height = bitmap.Height();
   std::vector<files::InputFile::Piece> pieces;
-  pieces.reserve(size_t(std::min<uint64_t>(uint64_t(height), dataSize / std::max<size_t>(rowBytes, 1) + 1)));
-  for (int i = 0; i < height; ++i) {
-    uint8_t* row = bitmap.ScanLine(topDown ? i : height - 1 - i);
-    const uint64_t offset = uint64_t(i) * rowBytes;
-    const size_t n = offset < dataSize ? size_t(std::min<uint64_t>(rowBytes, dataSize - offset)) : 0;
-    if (n > 0) pieces.push_back({row, n});
-    if (n < rowBytes) std::memset(row + n, 0, rowBytes - n);
+  pieces.reserve(size_t(std::min<uint64_t>(uint64_t(height), kRowsPerBatch)));
+  uint64_t offset = 0;
+  for (int i = 0; i < height && offset < l.dataSize;) {
+    pieces.clear();
+    const uint64_t batchStart = offset;
+    for (; i < height && offset < l.dataSize && pieces.size() < kRowsPerBatch; ++i) {
+      const size_t n = size_t(std::min<uint64_t>(rowBytes, l.dataSize - offset));
+      pieces.push_back({bitmap.ScanLine(l.topDown ? i : height - 1 - i), n});
+      offset += n;
+    }
+    uint64_t got = read(batchStart, std::span<const files::InputFile::Piece>(pieces));
+    for (const files::InputFile::Piece& piece : pieces) {
+      const size_t filled = size_t(std::min<uint64_t>(got, piece.size));
+      if (filled < piece.size) std::memset(piece.data + filled, 0, piece.size - filled);
+      got -= filled;
+    }
   }
-  return pieces;
 }
 
 // Decodes RLE8 or RLE4 data into a zeroed device-layout bitmap (blue, green, red, 0 per
@@ -180,59 +204,60 @@ void Finish(TBitmap& bitmap, Layout& l) {
 
 // A whole file held in memory.
 void ReadInto(TBitmap& bitmap, std::span<const uint8_t> bytes) {
-  Layout l = ReadLayout(bytes, bytes.size());
+  bmp::ByteReader in(bytes);
+  Layout l = ReadLayout(in);
   const auto data = bytes.subspan(size_t(l.dataOffset), size_t(l.dataSize));
   if (l.runLength) {
     bitmap.Reset(l.width, l.height, l.format, l.storedBits);
     DecodeRunLength(bitmap, data, l.table, l.header.Info.Compression == bmp::kRle4);
     // The device layout has no palette; the file's bytes are what a save writes back.
-    bitmap.SetRleFile(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    MemoryCharge charge(bytes.size());
+    bitmap.SetRleFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::move(charge));
   } else {
-    bitmap.ResetForOverwrite(l.width, l.height, l.format, l.storedBits);
-    size_t at = 0;
-    for (const files::InputFile::Piece& piece : RowPieces(bitmap, l.dataSize, l.topDown)) {
-      std::memcpy(piece.data, data.data() + at, piece.size);
-      at += piece.size;
-    }
+    ResetForRows(bitmap, l);
+    FillRows(bitmap, l, [&](uint64_t at, std::span<const files::InputFile::Piece> pieces) {
+      for (const files::InputFile::Piece& piece : pieces) {
+        std::memcpy(piece.data, data.data() + at, piece.size);
+        at += piece.size;
+      }
+      return uint64_t(l.dataSize);
+    });
   }
   Finish(bitmap, l);
 }
 
-// Headers and colour table of usual files fit in this many bytes from the start.
-constexpr size_t kHeadBytes = 4096;
-
-// A file read in parts: headers and colour table first, then the pixel rows straight from
-// the file into the bitmap, with no copy of the file in memory. Run-length files, whose
-// bytes the bitmap keeps, small files and files whose headers the first bytes do not hold
-// are read whole; so every file gives exactly what ReadInto gives for its bytes.
+// A file read in parts: its headers and colour table first, only as far as they go, so a
+// file is judged before its data are read; then the bitmap is made (its memory charged to
+// the budget) and the pixel rows go straight from the file into it. A run-length file is
+// read whole once, after its bitmap is made, and its bytes become the bitmap's. Every file
+// gives exactly what ReadInto gives for its bytes.
 void ReadFileInto(TBitmap& bitmap, files::InputFile& file) {
-  const uint64_t size = file.Size();
-  std::vector<uint8_t> head(size_t(std::min<uint64_t>(size, kHeadBytes)));
-  const files::InputFile::Piece headPiece{head.data(), head.size()};
-  head.resize(size_t(file.ReadAt(0, std::span<const files::InputFile::Piece>(&headPiece, 1))));
-  if (head.size() == size) return ReadInto(bitmap, head);
-
-  std::optional<Layout> layout;
-  try {
-    layout = ReadLayout(head, size);
-  } catch (const Exception&) {
-    // Decided on the whole file below, as for any file.
-  }
-  if (!layout || layout->runLength) {
-    const std::vector<uint8_t> bytes = file.ReadAll();
-    if (!bytes.empty()) ReadInto(bitmap, bytes);  // a file emptied meanwhile reads as empty
-    return;
-  }
-
-  Layout& l = *layout;
-  bitmap.ResetForOverwrite(l.width, l.height, l.format, l.storedBits);
-  const std::vector<files::InputFile::Piece> pieces = RowPieces(bitmap, l.dataSize, l.topDown);
-  uint64_t got = file.ReadAt(l.dataOffset, pieces);
-  // A file that shrank since it was opened: what it no longer holds stays 0.
-  for (const files::InputFile::Piece& piece : pieces) {
-    const size_t filled = size_t(std::min<uint64_t>(got, piece.size));
-    if (filled < piece.size) std::memset(piece.data + filled, 0, piece.size - filled);
-    got -= filled;
+  bmp::ByteReader in(file.Size(), [&file](uint64_t offset, std::span<uint8_t> into) {
+    const files::InputFile::Piece piece{into.data(), into.size()};
+    return file.ReadAt(offset, std::span<const files::InputFile::Piece>(&piece, 1));
+  });
+  Layout l = ReadLayout(in);
+  if (l.runLength) {
+    bitmap.Reset(l.width, l.height, l.format, l.storedBits);
+    MemoryCharge charge(file.Size());
+    std::vector<uint8_t> bytes;
+    try {
+      bytes.resize(size_t(file.Size()));
+    } catch (const std::bad_alloc&) {
+      errors::ThrowOutOfResources();
+    }
+    const files::InputFile::Piece whole{bytes.data(), bytes.size()};
+    bytes.resize(size_t(file.ReadAt(0, std::span<const files::InputFile::Piece>(&whole, 1))));
+    // A file that shrank since it was opened gives what it still holds.
+    const uint64_t held = bytes.size() > l.dataOffset ? std::min<uint64_t>(l.dataSize, bytes.size() - l.dataOffset) : 0;
+    DecodeRunLength(bitmap, std::span<const uint8_t>(bytes).subspan(size_t(l.dataOffset), size_t(held)), l.table,
+                    l.header.Info.Compression == bmp::kRle4);
+    bitmap.SetRleFile(std::move(bytes), std::move(charge));
+  } else {
+    ResetForRows(bitmap, l);
+    FillRows(bitmap, l, [&](uint64_t at, std::span<const files::InputFile::Piece> pieces) {
+      return file.ReadAt(l.dataOffset + at, pieces);
+    });
   }
   Finish(bitmap, l);
 }

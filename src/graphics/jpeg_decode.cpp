@@ -6,14 +6,12 @@
 
 #include "errors/errors.h"
 #include "graphics/bitmap.h"
+#include "graphics/jpeg_decode_plan.h"
 #include "graphics/jpeg_image.h"
 #include "graphics/jpeg_session.h"
+#include "graphics/memory_budget.h"
 
 namespace {
-
-// The colour reduction for 8-bit output is asked for this many colours, leaving 20 of a
-// 256-entry display palette to the system.
-constexpr int kReducedColors = 236;
 
 // round(a * b / 255) for a, b in 0..255.
 inline uint8_t MulDiv255(unsigned a, unsigned b) {
@@ -69,39 +67,31 @@ std::vector<TRGBQuad> ReducedPalette(const jpeg_decompress_struct& info, bool in
 
 void TJPEGImage::DecodeTo(TBitmap& target) const {
   // Everything with a destructor lives in this frame, outside the guarded libjpeg calls.
+  MemoryCharge buffers;  // outlives the decompressor, which frees its buffers when destroyed
   jpeg_session::Decompressor reader(data_.data(), data_.size());
   jpeg_decompress_struct& info = reader.Info();
   reader.Run([&] { jpeg_read_header(&info, TRUE); });
 
-  const bool fourComponents = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-  const bool invertedInks = info.saw_Adobe_marker;
-  const bool eightBit = info.jpeg_color_space == JCS_GRAYSCALE || DisplayBitsPerPixel() <= 8;
-
-  info.scale_num = 1;
-  info.scale_denom = 1;
-  info.do_block_smoothing = TRUE;
-  info.dct_method = JDCT_ISLOW;
-  if (fourComponents) {
-    info.out_color_space = JCS_CMYK;  // reduced to a CMYK colour map, or converted row by row
-  } else if (eightBit) {
-    if (info.jpeg_color_space != JCS_GRAYSCALE) info.out_color_space = JCS_RGB;
-  } else {
-    info.out_color_space = JCS_EXT_BGR;  // the bitmap's own byte order: no pass of our own
-  }
-  if (eightBit) {
-    info.quantize_colors = TRUE;
-    info.desired_number_of_colors = kReducedColors;
-  }
-  reader.Run([&] { jpeg_calc_output_dimensions(&info); });
+  const jpeg_plan::Plan plan = jpeg_plan::Configure(info);
+  const bool fourComponents = plan.fourComponents;
+  const bool invertedInks = plan.invertedInks;
+  const bool eightBit = plan.eightBit;
+  uint64_t bufferBytes = 0;
+  reader.Run([&] {
+    jpeg_calc_output_dimensions(&info);
+    bufferBytes = jpeg_plan::BufferBytes(info);
+  });
 
   const int width = int(info.output_width);
   const int height = int(info.output_height);
   const int bitCount = eightBit ? 8 : 24;
   // Refuse before libjpeg sets up its own whole-image buffers.
   if (!TBitmap::SizeFits(width, height, bitCount)) errors::ThrowOutOfResources();
-  // Decoded apart, so that a failure leaves the target as it was.
+  buffers = MemoryCharge(bufferBytes);
+  // Decoded apart, so that a failure leaves the target as it was. The decoder writes every
+  // row, even of a file cut short.
   TBitmap decoded;
-  decoded.Reset(width, height, eightBit ? pf8bit : pf24bit, bitCount);
+  decoded.ResetForOverwrite(width, height, eightBit ? pf8bit : pf24bit, bitCount);
   const bool convertRows = fourComponents && !eightBit;
   std::vector<uint8_t> cmykRow(convertRows ? size_t(width) * 4 : 0);
   std::vector<JSAMPROW> rows(convertRows ? 1 : size_t(height));
@@ -125,6 +115,8 @@ void TJPEGImage::DecodeTo(TBitmap& target) const {
     }
     if (read == 0) break;  // cannot happen with data in memory; never loop forever
   }
+  for (JDIMENSION y = info.output_scanline; y < info.output_height; ++y)
+    std::memset(decoded.ScanLine(int(y)), 0, decoded.Stride());
   reader.Run([&] { jpeg_finish_decompress(&info); });
 
   // The target takes the decoded picture whole; its canvas settings stay its own.

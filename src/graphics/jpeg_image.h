@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/bmp_io.h"
 #include "graphics/graphic.h"
+#include "graphics/memory_budget.h"
 
 class TBitmap;
 
@@ -15,9 +17,13 @@ class TJPEGImage final : public TGraphic {
   bool Empty() const override { return data_.empty(); }
 
   // Keeps the file's bytes and, unless the file is empty, reads its header (size and colour
-  // space). Errors there raise EJPEG "JPEG-Fehler #<libjpeg message code>".
+  // space). Errors there raise EJPEG "JPEG-Fehler #<libjpeg message code>". A file that
+  // does not begin with the start-of-image marker fails on its first bytes, without being
+  // read whole; the bytes kept are charged to the memory budget before they are read.
   void LoadFromFile(const std::string& path);
-  void LoadFromBytes(std::vector<uint8_t> bytes);
+  void LoadFromBytes(std::vector<uint8_t> bytes);  // charges the bytes, already allocated
+  // Bytes charged by the caller before it allocated them.
+  void LoadFromBytes(std::vector<uint8_t> bytes, MemoryCharge charge);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -26,17 +32,36 @@ class TJPEGImage final : public TGraphic {
 
   // Decodes at full size with block smoothing and the accurate inverse DCT into target:
   // pf24bit, or pf8bit with a 236-colour palette for a grayscale JPEG and for every JPEG
-  // when the display has at most 8 bits per pixel. A file cut short decodes.
+  // when the display has at most 8 bits per pixel. A file cut short decodes. The bitmap and
+  // the decoder's whole-picture buffers are charged to the memory budget before the decoder
+  // sets them up (DecodeBufferBytes).
   void DecodeTo(TBitmap& target) const;
 
   // Encodes bitmap as a baseline JFIF file at quality 90 (24-bit RGB rows from the top).
-  // An empty bitmap gives no bytes. The bitmap is not changed.
+  // An empty bitmap gives no bytes. The bitmap is not changed. The file is charged to the
+  // memory budget as it grows, and once more while it is joined into one block.
   static std::vector<uint8_t> Encode(const TBitmap& bitmap);
+  // The same file handed to sink piece by piece as the encoder fills them (one piece of a
+  // few hundred kilobytes in memory at a time); an exception of sink ends the encoding
+  // and passes on.
+  static void EncodeTo(const TBitmap& bitmap, const ByteSink& sink);
 
  private:
+  MemoryCharge dataCharge_;  // declared before the bytes: charged before they are read
   std::vector<uint8_t> data_;
   int width_ = 0, height_ = 0, components_ = 0;
 };
+
+// The bytes the decoder needs beyond the bitmap for a JPEG of this header, decoded as DecodeTo
+// decodes it: its whole-picture buffers (the coefficients of a progressive or multi-scan
+// file, the picture kept between the two passes of the colour reduction). headerPath names a
+// file whose header is read (only as far as the header goes), and the bitmap's size and
+// depth are given back too. A file whose header cannot be read raises as loading does.
+struct JpegDecodeNeeds {
+  int width = 0, height = 0, bitCount = 0;
+  uint64_t bufferBytes = 0;
+};
+JpegDecodeNeeds JpegDecodeNeedsOf(const std::string& headerPath);
 
 // Bits per pixel of the display at program start; JPEGs decode to 8 bits when it is 8 or less.
 int DisplayBitsPerPixel();

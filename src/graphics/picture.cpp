@@ -44,9 +44,11 @@ std::string ExtensionWithoutDot(const std::string& path) {
   return path.substr(dot + 1);
 }
 
-void TIcon::LoadFromFile(const std::string& path) { data_ = files::ReadFile(path); }
+// Icons and metafiles never become a bitmap here: whether the file holds anything is all
+// that is kept, so a large one takes no memory.
+void TIcon::LoadFromFile(const std::string& path) { empty_ = files::InputFile(path).Size() == 0; }
 
-void TMetafile::LoadFromFile(const std::string& path) { data_ = files::ReadFile(path); }
+void TMetafile::LoadFromFile(const std::string& path) { empty_ = files::InputFile(path).Size() == 0; }
 
 void TPicture::LoadFromFile(const std::string& path) {
   const std::string ext = ExtensionWithoutDot(path);

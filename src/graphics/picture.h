@@ -12,21 +12,21 @@
 class TIcon final : public TGraphic {
  public:
   const char* ClassName() const override { return "TIcon"; }
-  bool Empty() const override { return data_.empty(); }
+  bool Empty() const override { return empty_; }
   void LoadFromFile(const std::string& path);
 
  private:
-  std::vector<uint8_t> data_;
+  bool empty_ = true;
 };
 
 class TMetafile final : public TGraphic {
  public:
   const char* ClassName() const override { return "TMetafile"; }
-  bool Empty() const override { return data_.empty(); }
+  bool Empty() const override { return empty_; }
   void LoadFromFile(const std::string& path);
 
  private:
-  std::vector<uint8_t> data_;
+  bool empty_ = true;
 };
 
 class TPicture {

@@ -93,8 +93,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format, const std::function<void(int y
   // The bitmap no longer has the depth of the file it was read from: the writer gives it
   // a fresh header (bottom-up rows, no resolution, no important-colour count) and cannot
   // reuse the compressed file. Whether it was written in the 12-byte header form stays.
-  rleFile_.clear();
-  rleFile_.shrink_to_fit();
+  DropRleFile();
   info_.ReadDepth = false;
   info_.TopDown = false;
   info_.XPelsPerMeter = 0;

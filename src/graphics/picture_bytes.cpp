@@ -1,0 +1,26 @@
+#include "graphics/picture_bytes.h"
+
+#include <cstring>
+#include <utility>
+
+#include "errors/errors.h"
+
+PictureBytes::PictureBytes(size_t size, Fill fill) : charge_(size) {
+  if (size == 0) return;
+  void* p = fill == kZeroed ? std::calloc(size, 1) : std::malloc(size);
+  if (p == nullptr) errors::ThrowOutOfResources();
+  data_.reset(static_cast<uint8_t*>(p));
+  size_ = size;
+}
+
+PictureBytes::PictureBytes(const PictureBytes& other) : PictureBytes(other.size_, kUndefined) {
+  if (size_ > 0) std::memcpy(data_.get(), other.data_.get(), size_);
+}
+
+PictureBytes& PictureBytes::operator=(const PictureBytes& other) {
+  if (this != &other) {
+    PictureBytes copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
