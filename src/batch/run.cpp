@@ -12,11 +12,13 @@
 #include "batch/groups.h"
 #include "batch/list.h"
 #include "batch/report.h"
+#include "graphics/memory_budget.h"
 
 namespace batch {
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, bool progress) {
   const auto start = std::chrono::steady_clock::now();
+  if (options.maxMemory) SetMemoryBudgetBytes(*options.maxMemory);
   Reporter report(options, out, err, progress);
   const Collection collection = CollectLandscapes(options);
   for (const std::string& note : collection.notes) report.Note(note);

@@ -115,7 +115,9 @@ TEST(BatchCommand, options_and_exit_statuses) {
       EXPECT_EQ(r.err, "") << what;
     else
       EXPECT_NE(r.err.find(c.inErr), std::string::npos) << what << "\n" << r.err;
-    if (c.status == 2) EXPECT_NE(r.err.find("Aufruf: szenkonv-batch"), std::string::npos) << what;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("Aufruf: szenkonv-batch"), std::string::npos) << what;
+    }
   }
   // A folder whose scenarios lie only below it says how many -r would find.
   Folder deep("batch-status-deep");
@@ -160,4 +162,18 @@ TEST(BatchCommand, a_folder_is_searched_and_converted_in_parallel_in_input_order
 
   const Result deep = RunBatch(dir, {"-r", "--dry-run", dir.path().string()});
   EXPECT_NE(deep.out.find(dir / "unter/C######A.qx1"), std::string::npos);
+}
+
+// Under --max-memory a scenario whose pictures alone need more fails with the out-of-memory
+// message, naming its file, and the others go on, also with -j.
+TEST(BatchCommand, max_memory_fails_the_scenario_that_does_not_fit_and_the_others_go_on) {
+  Folder dir("batch-memory");
+  PutScenario(dir.path(), "klein");
+  PutScenario(dir.path(), "gross");
+  dir.Put("gross.bmp", fixture::Bmp24(300, 200, Land));  // 180 000 bytes of pixels
+  const Result r = RunBatch(dir, {"--max-memory", "64K", "-j", "2", dir / "gross.bmp", dir / "klein.bmp"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind(dir / "gross.bmp: Systemressourcen erschöpft.\n", 0), 0u) << r.err;
+  EXPECT_EQ(r.out, dir / "KLEIN##A.bmp\n" + dir / "KLEIN##A.qx1\n" + dir / "KLEIN##A.qx3\n");
+  EXPECT_EQ(RunBatch(dir, {"--max-memory", "1M", dir / "gross.bmp"}).status, 0);
 }
