@@ -8,7 +8,9 @@
 #include "errors/errors.h"
 #include "files/files.h"
 #include "graphics/jpeg_session.h"
+#include "graphics/memory_budget.h"
 #include "scenario/engine.h"
+#include "scenario/memory_estimate.h"
 #include "scenario/names.h"
 
 namespace batch {
@@ -84,6 +86,9 @@ std::string Refusal(const Landscape& landscape, size_t index, const std::vector<
 
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, BatchWindow& window,
              Outcome& outcome) {
+  // What the scenario will need, known from its headers, is reserved before it starts: a
+  // worker waits while others hold the budget, so that -j never multiplies the peak.
+  const MemoryReservation reservation(scenario::EstimateScenarioMemory(landscape.path));
   scenario::Scenario s;
   s.OutputFolder = landscape.outputFolder;
   scenario::Load(s, window);

@@ -97,6 +97,8 @@ class TBitmap final : public TGraphic {
   static uint64_t RowBytes(int width, int bitCount) {
     return ((uint64_t(width) * uint64_t(bitCount) + 31) / 32) * 4;
   }
+  // Bits per stored pixel of a bitmap brought to format by SetPixelFormat.
+  static int FormatBits(TPixelFormat format);
   // True when a bitmap of that size and depth stays within MaxBitmapBytes().
   static bool SizeFits(int width, int height, int bitCount);
   // Upper bound on the pixel storage of one bitmap (1 GiB unless changed).

@@ -15,6 +15,7 @@
 #include "graphics/bmp_format.h"
 #include "graphics/bmp_io.h"
 #include "graphics/memory_budget.h"
+#include "graphics/picture_needs.h"
 
 namespace {
 
@@ -231,12 +232,17 @@ void ReadInto(TBitmap& bitmap, std::span<const uint8_t> bytes) {
 // the budget) and the pixel rows go straight from the file into it. A run-length file is
 // read whole once, after its bitmap is made, and its bytes become the bitmap's. Every file
 // gives exactly what ReadInto gives for its bytes.
-void ReadFileInto(TBitmap& bitmap, files::InputFile& file) {
+// The headers of a file, read from the file only as far as they go.
+Layout ReadFileLayout(files::InputFile& file) {
   bmp::ByteReader in(file.Size(), [&file](uint64_t offset, std::span<uint8_t> into) {
     const files::InputFile::Piece piece{into.data(), into.size()};
     return file.ReadAt(offset, std::span<const files::InputFile::Piece>(&piece, 1));
   });
-  Layout l = ReadLayout(in);
+  return ReadLayout(in);
+}
+
+void ReadFileInto(TBitmap& bitmap, files::InputFile& file) {
+  Layout l = ReadFileLayout(file);
   if (l.runLength) {
     bitmap.Reset(l.width, l.height, l.format, l.storedBits);
     MemoryCharge charge(file.Size());
@@ -281,4 +287,22 @@ void TBitmap::LoadFromFile(const std::string& path) {
   loaded.Canvas().CopyMode = Canvas().CopyMode;
   loaded.Canvas().Brush = Canvas().Brush;
   *this = std::move(loaded);
+}
+
+uint64_t BitmapFileNeeds::Bytes() const {
+  return TBitmap::RowBytes(width, storedBits) * uint64_t(height) + (runLength ? fileBytes : 0);
+}
+
+BitmapFileNeeds BitmapFileNeedsOf(const std::string& path) {
+  files::InputFile file(path);
+  BitmapFileNeeds needs;
+  needs.fileBytes = file.Size();
+  if (file.Size() == 0) return needs;
+  const Layout l = ReadFileLayout(file);
+  needs.width = l.width;
+  needs.height = l.height;
+  needs.format = l.format;
+  needs.storedBits = l.storedBits;
+  needs.runLength = l.runLength;
+  return needs;
 }

@@ -33,9 +33,11 @@ struct Budget {
   std::shared_ptr<MemoryAccount> direct = std::make_shared<MemoryAccount>();
 };
 
+// Never destroyed: pictures held in static objects give their memory back after the end of
+// main, when a destroyed budget could no longer take it.
 Budget& TheBudget() {
-  static Budget budget;
-  return budget;
+  static Budget* const budget = new Budget;
+  return *budget;
 }
 
 thread_local std::shared_ptr<MemoryAccount> t_reservation;

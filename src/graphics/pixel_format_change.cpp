@@ -8,9 +8,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/palette.h"
 
-namespace {
-
-int BitsOf(TPixelFormat format) {
+int TBitmap::FormatBits(TPixelFormat format) {
   switch (format) {
     case pf1bit: return 1;
     case pf4bit: return 4;
@@ -24,6 +22,8 @@ int BitsOf(TPixelFormat format) {
   }
   return 32;
 }
+
+namespace {
 
 // The palette the bitmap carries in the new format. Indexed formats get the table their
 // pixels are mapped to (a 1-bit bitmap keeps a two-colour palette it already has, so a
@@ -55,7 +55,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format, const std::function<void(int y
   // memory) leaves it as it was.
   // Every pixel of the new rows is written below.
   TBitmap converted;
-  converted.ResetForOverwrite(width_, height_, format, BitsOf(format));
+  converted.ResetForOverwrite(width_, height_, format, FormatBits(format));
   converted.palette_ = PaletteFor(format, palette_);
   if (format == pf16bit) converted.masks_ = TBitFields{0xF800, 0x07E0, 0x001F};
 

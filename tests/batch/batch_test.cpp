@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <regex>
 
 #include "batch/options.h"
+#include "batch/run.h"
+#include "graphics/memory_budget.h"
 #include "batch_run.h"
 
 using namespace batch_test;
@@ -170,10 +173,37 @@ TEST(BatchCommand, max_memory_fails_the_scenario_that_does_not_fit_and_the_other
   Folder dir("batch-memory");
   PutScenario(dir.path(), "klein");
   PutScenario(dir.path(), "gross");
-  dir.Put("gross.bmp", fixture::Bmp24(300, 200, Land));  // 180 000 bytes of pixels
-  const Result r = RunBatch(dir, {"--max-memory", "64K", "-j", "2", dir / "gross.bmp", dir / "klein.bmp"});
+  dir.Put("gross.bmp", fixture::Bmp24(600, 400, Land));  // 720 000 bytes of pixels
+  const Result r = RunBatch(dir, {"--max-memory", "512K", "-j", "2", dir / "gross.bmp", dir / "klein.bmp"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind(dir / "gross.bmp: Systemressourcen erschöpft.\n", 0), 0u) << r.err;
-  EXPECT_EQ(r.out, dir / "KLEIN##A.bmp\n" + dir / "KLEIN##A.qx1\n" + dir / "KLEIN##A.qx3\n");
-  EXPECT_EQ(RunBatch(dir, {"--max-memory", "1M", dir / "gross.bmp"}).status, 0);
+  EXPECT_EQ(r.out, dir / "KLEIN##A.bmp\n" + dir / "KLEIN##A.qx1\n" + dir / "KLEIN##A.qx3\n") << r.err;
+  EXPECT_EQ(RunBatch(dir, {"--max-memory", "8M", dir / "gross.bmp"}).status, 0);
+}
+
+// With -j each scenario reserves what its headers say it needs before it starts, and waits
+// while the budget is held by others, instead of failing or adding to the peak.
+TEST(BatchCommand, workers_wait_for_the_memory_budget_before_they_start) {
+  Folder dir("batch-reserve");
+  PutScenario(dir.path(), "a");
+  PutScenario(dir.path(), "b");
+  batch::Options options;
+  options.paths = {dir.path().string()};
+  options.jobs = 2;
+  std::ostringstream out, err;
+  const uint64_t before = MemoryBudgetBytes();
+  SetMemoryBudgetBytes(64ull << 20);
+  auto held = std::make_unique<MemoryReservation>((64ull << 20) - (64 << 10));  // all but 64 KiB
+  auto run = std::async(std::launch::async, [&] { return batch::Run(options, out, err); });
+
+  EXPECT_EQ(run.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  EXPECT_FALSE(fs::exists(dir.path() / "A######A.bmp"));
+  held.reset();
+  if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "the run still waits after the budget was given back";
+    std::_Exit(1);  // a thread cannot be stopped: end the test program instead of hanging
+  }
+  EXPECT_EQ(run.get(), 0) << err.str();
+  EXPECT_TRUE(fs::exists(dir.path() / "B######A.qx3"));
+  SetMemoryBudgetBytes(before);
 }
