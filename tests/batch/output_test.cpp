@@ -119,7 +119,11 @@ TEST(BatchOutput, progress_line_only_on_a_terminal) {
       EXPECT_EQ(err.str().find('\r'), std::string::npos);
     }
   }
-  // A run whose stderr is a file (not a terminal) writes no progress line.
+  // The program itself asks whether stderr is a terminal: under script(1) it is, in a file not.
+  const Result onTerminal = Shell(dir, "script -qec " + Quote("\"$BATCH\" --dry-run " + Quote(dir.path().string())) +
+                                           " /dev/null");
+  EXPECT_EQ(onTerminal.status, 0) << onTerminal.out;
+  EXPECT_NE(onTerminal.out.find("\r\033[K1/2 " + dir / "b.bmp"), std::string::npos) << onTerminal.out;
   EXPECT_EQ(RunBatch(dir, {dir.path().string()}).err.find('\r'), std::string::npos);
 }
 
