@@ -227,11 +227,6 @@ void ReadInto(TBitmap& bitmap, std::span<const uint8_t> bytes) {
   Finish(bitmap, l);
 }
 
-// A file read in parts: its headers and colour table first, only as far as they go, so a
-// file is judged before its data are read; then the bitmap is made (its memory charged to
-// the budget) and the pixel rows go straight from the file into it. A run-length file is
-// read whole once, after its bitmap is made, and its bytes become the bitmap's. Every file
-// gives exactly what ReadInto gives for its bytes.
 // The headers of a file, read from the file only as far as they go.
 Layout ReadFileLayout(files::InputFile& file) {
   bmp::ByteReader in(file.Size(), [&file](uint64_t offset, std::span<uint8_t> into) {
@@ -241,6 +236,11 @@ Layout ReadFileLayout(files::InputFile& file) {
   return ReadLayout(in);
 }
 
+// A file read in parts: its headers and colour table first, only as far as they go, so a
+// file is judged before its data are read; then the bitmap is made (its memory charged to
+// the budget) and the pixel rows go straight from the file into it. A run-length file is
+// read whole once, after its bitmap is made, and its bytes become the bitmap's. Every file
+// gives exactly what ReadInto gives for its bytes.
 void ReadFileInto(TBitmap& bitmap, files::InputFile& file) {
   Layout l = ReadFileLayout(file);
   if (l.runLength) {

@@ -77,11 +77,16 @@ MemoryReservation::MemoryReservation(uint64_t bytes) : account_(std::make_shared
   {
     std::unique_lock lock(b.mutex);
     if (bytes > b.limit) errors::ThrowOutOfResources();
-    // Only open reservations are sure to give their memory back, so only they are waited for.
-    b.released.wait(lock, [&] {
-      return bytes > b.limit || b.openReservations == 0 || b.used <= b.limit - bytes;
-    });
-    if (bytes > b.limit) errors::ThrowOutOfResources();  // the budget was lowered meanwhile
+    if (t_reservation) {
+      // Nested: waiting could be for this thread's own reservation, which would never end.
+      if (b.used > b.limit - bytes) errors::ThrowOutOfResources();
+    } else {
+      // Only open reservations are sure to give their memory back, so only they are waited for.
+      b.released.wait(lock, [&] {
+        return bytes > b.limit || b.openReservations == 0 || b.used <= b.limit - bytes;
+      });
+      if (bytes > b.limit) errors::ThrowOutOfResources();  // the budget was lowered meanwhile
+    }
     account_->reserved = bytes;
     account_->open = true;
     b.used += bytes;

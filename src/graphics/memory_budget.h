@@ -38,7 +38,8 @@ class MemoryReservation {
   // beside them. Fails at once with EOutOfResources when bytes alone exceed the whole
   // budget. Memory charged outside any reservation is not waited for (nothing says when it
   // is given back); a reservation that fits the budget but not beside it goes ahead once no
-  // other reservation is open.
+  // other reservation is open. A reservation nested in one of the same thread never waits
+  // (it would wait for its own thread): it fails at once when it does not fit.
   explicit MemoryReservation(uint64_t bytes);
   // Gives back what its pictures do not still hold, and wakes waiting reservations.
   ~MemoryReservation();

@@ -108,6 +108,18 @@ TEST_F(MemoryBudgetTest, ReservationsNestAndBelongToTheirThread) {
   }
   MemoryCharge c(100);
   EXPECT_EQ(100u, outer.PeakChargedBytes());
+  // A nested reservation that does not fit beside its own thread's fails instead of waiting.
+  auto nested = std::async(std::launch::async, [] {
+    MemoryReservation mine(700);
+    try {
+      MemoryReservation more(100);
+      return std::string("reserved");
+    } catch (const EOutOfResources& e) {
+      return std::string(e.what());
+    }
+  });
+  WithinSeconds(nested, "nested reservation");
+  EXPECT_EQ("Systemressourcen erschöpft.", nested.get()) << "300 + 700 leave nothing for 100 more";
   // Another thread has no reservation: its charge goes to the budget beside this one's.
   auto other = std::async(std::launch::async, [] { MemoryCharge there(500); return MemoryChargedBytes(); });
   WithinSeconds(other, "charge on another thread");
