@@ -8,7 +8,9 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(path bin/szenkonv bin/szenkonv-batch share/applications/szenkonv.desktop
-             share/icons/hicolor/32x32/apps/szenkonv.xpm share/pixmaps/szenkonv.xpm)
+             share/icons/hicolor/32x32/apps/szenkonv.xpm share/pixmaps/szenkonv.xpm
+             share/man/man1/szenkonv.1 share/man/man1/szenkonv-batch.1
+             share/bash-completion/completions/szenkonv-batch)
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()

@@ -1,5 +1,7 @@
 // szenkonv-batch: converts scenarios from the command line, as load and save in the window do.
 
+#include <unistd.h>
+
 #include <iostream>
 
 #include "batch/options.h"
@@ -11,12 +13,16 @@ int main(int argc, char** argv) {
   std::string error;
   const auto options = batch::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {
-    std::cerr << "szenkonv-batch: " << error << "\n" << batch::kUsage;
+    std::cerr << "szenkonv-batch: " << error << "\n" << batch::Usage();
     return 2;
   }
   if (options->help) {
-    std::cout << batch::kUsage;
+    std::cout << batch::Usage();
     return 0;
   }
-  return batch::Run(*options, std::cout, std::cerr);
+  if (options->version) {
+    std::cout << "szenkonv-batch " VK_VERSION "\n";
+    return 0;
+  }
+  return batch::Run(*options, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

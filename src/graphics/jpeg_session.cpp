@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
+#include <utility>
 
 #include "errors/errors.h"
 #include "graphics/bitmap.h"
@@ -15,19 +16,32 @@ void JumpBack(j_common_ptr info) {
   std::longjmp(errors->jump, 1);
 }
 
-// Warnings (a file cut short, stray bytes in the data) and trace output are not shown.
-void IgnoreMessage(j_common_ptr, int) {}
+thread_local WarningHook warningHook;
+
+// Warnings (a file cut short, stray bytes in the data) go to the thread's hook, if any;
+// trace output is never shown. Runs inside libjpeg: nothing may leave it by an exception.
+void PassOnWarning(j_common_ptr info, int level) {
+  if (level >= 0 || !warningHook) return;
+  try {
+    char text[JMSG_LENGTH_MAX] = {};
+    info->err->format_message(info, text);
+    warningHook(info->err->msg_code, text);
+  } catch (...) {
+  }
+}
 void IgnoreOutput(j_common_ptr) {}
 
 jpeg_error_mgr* Install(ErrorManager& errors) {
   jpeg_std_error(&errors.pub);
   errors.pub.error_exit = JumpBack;
-  errors.pub.emit_message = IgnoreMessage;
+  errors.pub.emit_message = PassOnWarning;
   errors.pub.output_message = IgnoreOutput;
   return &errors.pub;
 }
 
 }  // namespace
+
+void SetThreadWarningHook(WarningHook hook) { warningHook = std::move(hook); }
 
 void ThrowLastError(const ErrorManager& errors) { errors::ThrowJpeg(errors.pub.msg_code); }
 

@@ -33,6 +33,7 @@ void LoadChosen(Scenario& s, ScenarioWindow& window, const std::string& chosen) 
   // Taken before the files are read: a file replaced while it is read counts as changed.
   NoteSources(s);
 
+  window.FileStarted(path);
   if (s.BaseExt == ".BMP") {
     s.iBld.Picture.Clear();
     s.iBld.Picture.LoadFromFile(path);
@@ -51,6 +52,7 @@ void LoadChosen(Scenario& s, ScenarioWindow& window, const std::string& chosen) 
 
   s.iStr.Picture.Clear();
   TBitmap& strip = s.iStr.Picture.Bitmap();
+  window.FileStarted(StripName(s.BaseName, 1, true));
   strip.LoadFromFile(StripName(s.BaseName, 1, true));
   s.iStr.Width = strip.Width();
   s.iStr.Height = strip.Height();

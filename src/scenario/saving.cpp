@@ -15,7 +15,11 @@
 namespace scenario {
 namespace {
 
-std::string Stem(const Scenario& s) { return OutputStem(s.BaseName, s.StripForm == 1 ? 'A' : 'N'); }
+std::string Stem(const Scenario& s) {
+  const std::string base =
+      s.OutputFolder.empty() ? s.BaseName : s.OutputFolder + "/" + SplitFolder(s.BaseName).Name;
+  return OutputStem(base, s.StripForm == 1 ? 'A' : 'N');
+}
 
 // Strips going to keyed form, or a landscape of at most 4 bits, stay a Windows bitmap;
 // otherwise the landscape is encoded as JPEG.
@@ -61,6 +65,7 @@ void Save(Scenario& s, ScenarioWindow& window) {
 
   const std::string landscapeFile = LandscapeOutput(s);
   const TBitmap& landscape = s.iBld.Picture.Bitmap();
+  window.FileStarted(landscapeFile);
   if (LandscapeAsBitmap(s))
     landscape.SaveToFile(landscapeFile);
   else
@@ -72,12 +77,14 @@ void Save(Scenario& s, ScenarioWindow& window) {
     if (files::FileExists(source)) {
       s.iStr.Picture.Clear();
       TBitmap& strip = s.iStr.Picture.Bitmap();
+      window.FileStarted(source);
       strip.LoadFromFile(source);  // read completely before its output (maybe itself) is replaced
       s.iStr.Width = strip.Width();
       s.iStr.Height = strip.Height();
       PlaceScratchImages(s);
       Convert(s);
       const std::string output = StripName(stem, n, false);
+      window.FileStarted(output);
       s.iStr.Picture.Bitmap().SaveToFile(output);
       Written(s, window, output);
       window.ProcessMessages();

@@ -32,6 +32,7 @@ constexpr int kMinBandHeight = 96;
 struct Scenario {
   std::string BaseName;  // upper-cased path of the chosen landscape without its extension
   std::string BaseExt;   // its upper-cased extension, dot included
+  std::string OutputFolder;  // where a save writes; empty: the folder of the landscape
   int BandHeight = kMinBandHeight;
   int LandscapeKind = 0;  // pBld.Tag: 0 BMP up to 4 bits (or run-length), 1 deeper BMP, 2 other
   int StripForm = 0;      // pStr.Tag: 1 mask form, 0 keyed form
@@ -59,6 +60,9 @@ class ScenarioWindow {
   virtual void ProcessMessages() = 0;
   // A save has completed writing this file (named as the save names it).
   virtual void FileWritten(const std::string& /*path*/) {}
+  // A load or a save starts reading or writing this file (named as the engine names it),
+  // so that a failure that follows can be told apart by file.
+  virtual void FileStarted(const std::string& /*path*/) {}
 };
 
 }  // namespace scenario

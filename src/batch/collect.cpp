@@ -1,0 +1,134 @@
+#include "batch/collect.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "errors/errors.h"
+#include "files/files.h"
+#include "scenario/names.h"
+
+namespace batch {
+namespace {
+
+namespace fs = std::filesystem;
+using scenario::UpperCase;
+
+bool IsLandscapeName(const std::string& upperName) {
+  const std::string ext = scenario::ExtractFileExt(upperName);
+  return ext == ".BMP" || ext == ".JPG" || ext == ".JPEG";
+}
+
+// The landscape file names (upper-cased) that a save of this landscape could write: the
+// strip form is not known before loading, so both output names count.
+std::vector<std::string> PossibleLandscapeOutputs(const std::string& upperName) {
+  const std::string stem = upperName.substr(0, upperName.size() - scenario::ExtractFileExt(upperName).size());
+  const std::string keyed = scenario::OutputName(stem, 'A'), mask = scenario::OutputName(stem, 'N');
+  return {keyed + ".BMP", mask + ".BMP", mask + ".JPG"};
+}
+
+struct Search {
+  const Options& options;
+  fs::path outputFolder;           // canonical, or empty
+  std::vector<Landscape>* found;
+  std::vector<std::string>* notes;
+
+  bool IsOutputFolder(const fs::path& folder) const {
+    std::error_code ec;
+    return !outputFolder.empty() && fs::equivalent(folder, outputFolder, ec);
+  }
+
+  void Folder(const fs::path& folder, const fs::path& given, bool recursive) {
+    std::vector<fs::directory_entry> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
+
+    std::set<std::string> regularFiles;  // upper-cased names
+    for (const auto& e : entries)
+      if (e.is_regular_file(ec)) regularFiles.insert(UpperCase(e.path().filename().string()));
+
+    std::vector<fs::path> candidates;
+    for (const auto& e : entries) {
+      const std::string upper = UpperCase(e.path().filename().string());
+      if (!e.is_regular_file(ec) || !IsLandscapeName(upper)) continue;
+      const std::string stem = upper.substr(0, upper.size() - scenario::ExtractFileExt(upper).size());
+      if (regularFiles.count(stem + ".QX1")) candidates.push_back(e.path());
+    }
+
+    // Which candidates could write which landscape name (two suffice: one may be itself).
+    std::map<std::string, std::vector<size_t>> writers;
+    for (size_t i = 0; i < candidates.size(); ++i)
+      for (const std::string& out : PossibleLandscapeOutputs(UpperCase(candidates[i].filename().string()))) {
+        auto& list = writers[out];
+        if (list.size() < 2 && std::find(list.begin(), list.end(), i) == list.end()) list.push_back(i);
+      }
+    for (size_t i = 0; i < candidates.size(); ++i) {
+      const fs::path& c = candidates[i];
+      const fs::path* writer = nullptr;
+      if (const auto it = writers.find(UpperCase(c.filename().string())); it != writers.end())
+        for (size_t w : it->second)
+          if (w != i) {
+            writer = &candidates[w];
+            break;
+          }
+      if (writer) {
+        notes->push_back(c.string() + ": übersprungen, " + writer->filename().string() +
+                         " in diesem Ordner kann diese Datei schreiben");
+        continue;
+      }
+      Landscape l{c.string(), {}};
+      if (!options.outputDir.empty()) {
+        const fs::path below = fs::relative(folder, given, ec);
+        l.outputFolder = (below.empty() || below == "." ? fs::path(options.outputDir)
+                                                         : fs::path(options.outputDir) / below)
+                             .string();
+      }
+      found->push_back(std::move(l));
+    }
+
+    if (!recursive) return;
+    for (const auto& e : entries)
+      if (!e.is_symlink(ec) && e.is_directory(ec) && !IsOutputFolder(e.path())) Folder(e.path(), given, true);
+  }
+};
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec)) || fs::exists(fs::symlink_status(files::Resolve(path), ec));
+}
+
+}  // namespace
+
+Collection CollectLandscapes(const Options& options) {
+  Collection c;
+  fs::path outputFolder;
+  std::error_code ec;
+  if (!options.outputDir.empty()) outputFolder = fs::weakly_canonical(options.outputDir, ec);
+  for (const std::string& path : options.paths) {
+    if (fs::is_directory(path, ec)) {
+      Search search{options, outputFolder, &c.landscapes, &c.notes};
+      const size_t before = c.landscapes.size();
+      search.Folder(path, path, options.recursive);
+      if (c.landscapes.size() != before) continue;
+      std::string error = path + ": keine Szenarien gefunden";
+      if (!options.recursive) {
+        std::vector<Landscape> deeper;
+        std::vector<std::string> ignored;
+        Search{options, outputFolder, &deeper, &ignored}.Folder(path, path, true);
+        error += deeper.empty() ? ", auch nicht in Unterordnern"
+                                : "; mit -r würden " + std::to_string(deeper.size()) + " in Unterordnern gefunden";
+      }
+      c.errors.push_back(error);
+    } else if (!Exists(path)) {
+      c.errors.push_back(path + ": " + errors::SystemText(ENOENT));
+    } else {
+      c.landscapes.push_back({path, options.outputDir});
+    }
+  }
+  return c;
+}
+
+}  // namespace batch

@@ -1,0 +1,29 @@
+#pragma once
+// Which landscapes a run converts: files as given, folders searched.
+
+#include <string>
+#include <vector>
+
+#include "batch/options.h"
+
+namespace batch {
+
+struct Landscape {
+  std::string path;          // as given, or as found below a given folder
+  std::string outputFolder;  // where its outputs go; empty: beside the landscape
+};
+
+struct Collection {
+  std::vector<Landscape> landscapes;  // in input order; folders in name order
+  std::vector<std::string> notes;     // landscapes passed over, one line each
+  std::vector<std::string> errors;    // paths that give nothing to do, one line each
+};
+
+// A file is taken as given. A folder is searched (its subfolders too with -r, but never
+// the output folder) for .bmp, .jpg and .jpeg files with a strip 1 beside them; of these,
+// a landscape that another landscape of the same folder could write is passed over, so that
+// a second run never converts the outputs of the first. A missing path, or a folder
+// without scenarios, is an error.
+Collection CollectLandscapes(const Options& options);
+
+}  // namespace batch

@@ -1,0 +1,86 @@
+#include "batch/groups.h"
+
+#include <filesystem>
+#include <map>
+#include <numeric>
+
+#include "files/files.h"
+#include "scenario/names.h"
+
+namespace batch {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FolderOf(const std::string& path) {
+  const fs::path parent = fs::path(path).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+// Union-find over scenario numbers.
+struct Sets {
+  std::vector<size_t> parent;
+  explicit Sets(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+  size_t Find(size_t i) {
+    while (parent[i] != i) i = parent[i] = parent[parent[i]];
+    return i;
+  }
+  void Join(size_t a, size_t b) {
+    a = Find(a), b = Find(b);
+    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+  }
+};
+
+}  // namespace
+
+std::string FileKey(const std::string& folder, const std::string& name) {
+  std::error_code ec;
+  fs::path real = fs::weakly_canonical(folder.empty() ? "." : folder, ec);
+  if (ec) real = fs::absolute(folder, ec).lexically_normal();
+  return scenario::UpperCase((real / name).string());
+}
+
+std::string OutputFolderOf(const Landscape& landscape) {
+  return landscape.outputFolder.empty() ? FolderOf(landscape.path) : landscape.outputFolder;
+}
+
+ScenarioFiles FilesOf(const Landscape& landscape) {
+  const std::string folder = FolderOf(landscape.path);
+  const std::string outputFolder = OutputFolderOf(landscape);
+  const scenario::BaseNames base = scenario::SplitBaseName(landscape.path);
+  const std::string namePart = scenario::SplitFolder(base.BaseName).Name;
+  const std::string keyed = scenario::OutputName(namePart, 'A'), mask = scenario::OutputName(namePart, 'N');
+
+  ScenarioFiles files;
+  files.inputs.push_back(FileKey(folder, fs::path(landscape.path).filename().string()));
+  files.outputs = {FileKey(outputFolder, keyed + ".bmp"), FileKey(outputFolder, mask + ".bmp"),
+                   FileKey(outputFolder, mask + ".jpg")};
+  for (int n = 1; n <= 9; ++n) {
+    if (!files::FileExists(scenario::StripName(base.BaseName, n, false))) continue;
+    files.inputs.push_back(FileKey(folder, scenario::StripName(namePart, n, false)));
+    files.outputs.push_back(FileKey(outputFolder, scenario::StripName(keyed, n, false)));
+    files.outputs.push_back(FileKey(outputFolder, scenario::StripName(mask, n, false)));
+  }
+  return files;
+}
+
+std::vector<std::vector<size_t>> IndependentGroups(const std::vector<ScenarioFiles>& files) {
+  Sets sets(files.size());
+  std::map<std::string, size_t> firstUser;
+  for (size_t i = 0; i < files.size(); ++i)
+    for (const auto* list : {&files[i].inputs, &files[i].outputs})
+      for (const std::string& key : *list) {
+        const auto [it, added] = firstUser.emplace(key, i);
+        if (!added) sets.Join(it->second, i);
+      }
+  std::vector<std::vector<size_t>> groups;
+  std::map<size_t, size_t> groupOfRoot;
+  for (size_t i = 0; i < files.size(); ++i) {
+    const auto [it, added] = groupOfRoot.emplace(sets.Find(i), groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(i);
+  }
+  return groups;
+}
+
+}  // namespace batch

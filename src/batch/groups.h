@@ -1,0 +1,29 @@
+#pragma once
+// The files each scenario of a run touches, and the groups of scenarios that share some.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "batch/collect.h"
+
+namespace batch {
+
+// One text for every spelling of one directory entry: the real folder (links resolved),
+// then the name, all with the letters a-z upper-cased.
+std::string FileKey(const std::string& folder, const std::string& name);
+
+// The folder that holds the landscape's outputs: its output folder, or the landscape's own.
+std::string OutputFolderOf(const Landscape& landscape);
+
+struct ScenarioFiles {
+  std::vector<std::string> inputs;   // keys of the landscape and each strip 1 to 9 that exists
+  std::vector<std::string> outputs;  // keys of every file a save could write, in both strip forms
+};
+ScenarioFiles FilesOf(const Landscape& landscape);
+
+// Scenarios that share any file, input or output, in one group; each group in input order,
+// the groups in the order of their first scenario.
+std::vector<std::vector<size_t>> IndependentGroups(const std::vector<ScenarioFiles>& files);
+
+}  // namespace batch

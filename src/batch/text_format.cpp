@@ -1,0 +1,77 @@
+#include "batch/text_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+namespace batch {
+
+std::string GermanNumber(double value, int decimals) {
+  double scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const double rounded = std::round(std::fabs(value) * scale);
+  const auto whole = static_cast<uint64_t>(rounded / scale);
+  const auto fraction = static_cast<uint64_t>(rounded - double(whole) * scale);
+  std::string digits = std::to_string(whole), text;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) text += '.';
+    text += digits[i];
+  }
+  if (decimals > 0) {
+    std::string frac = std::to_string(fraction);
+    text += ',' + std::string(size_t(decimals) - std::min(frac.size(), size_t(decimals)), '0') + frac;
+  }
+  return (value < 0 && rounded > 0 ? "-" : "") + text;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  char escape[8];
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c == '"' || c == '\\') json += '\\', json += char(c);
+      else if (c == '\n') json += "\\n";
+      else if (c == '\t') json += "\\t";
+      else if (c == '\r') json += "\\r";
+      else if (c < 0x20 || c == 0x7f) std::snprintf(escape, sizeof escape, "\\u%04x", c), json += escape;
+      else json += char(c);
+      ++i;
+      continue;
+    }
+    // A complete, shortest-form UTF-8 sequence of a scalar value is copied as it is.
+    const size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    bool valid = len > 0 && i + len <= text.size();
+    uint32_t code = valid ? c & (0x7f >> len) : 0;
+    for (size_t k = 1; valid && k < len; ++k) {
+      const auto b = static_cast<unsigned char>(text[i + k]);
+      valid = (b & 0xc0) == 0x80;
+      code = code << 6 | (b & 0x3f);
+    }
+    valid = valid && !(len == 3 && code < 0x800) && !(len == 4 && (code < 0x10000 || code > 0x10ffff)) &&
+            !(code >= 0xd800 && code <= 0xdfff);
+    if (valid) {
+      json.append(text, i, len);
+      i += len;
+    } else {
+      json += "\xEF\xBF\xBD";  // U+FFFD
+      ++i;
+    }
+  }
+  return json + '"';
+}
+
+std::string ShellWord(const std::string& text) {
+  bool harmless = !text.empty() && text[0] != '#';  // a word starting with # is a comment
+  for (char c : text)
+    harmless = harmless && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                            std::string_view("_./#+,:=@%-").find(c) != std::string_view::npos);
+  if (harmless) return text;
+  std::string word = "'";
+  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+}  // namespace batch
