@@ -9,6 +9,7 @@
 #include "files/files.h"
 #include "graphics/jpeg_session.h"
 #include "graphics/memory_budget.h"
+#include "scenario/chosen_files.h"
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
 #include "scenario/names.h"
@@ -25,7 +26,9 @@ class BatchWindow : public scenario::ScenarioWindow {
   std::optional<std::string> ChooseLandscape() override { return landscape_; }
   void FormResize() override {}
   void ProcessMessages() override {}
-  void FileStarted(const std::string& path) override { current_ = path; }
+  void FileStarted(const std::string& path) override {
+    current_ = path == scenario::UpperCase(landscape_) ? landscape_ : files::Resolve(path);
+  }
   void FileWritten(const std::string& path) override {
     const std::string real = files::Resolve(path);
     std::error_code ec;
@@ -35,8 +38,7 @@ class BatchWindow : public scenario::ScenarioWindow {
 
   // The file worked on, as it is named on disk; the landscape as it was given.
   std::string CurrentFile() const {
-    if (current_.empty() || current_ == scenario::UpperCase(landscape_)) return landscape_;
-    return files::Resolve(current_);
+    return current_.empty() ? landscape_ : current_;
   }
 
  private:
@@ -92,6 +94,7 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
   scenario::Scenario s;
   s.OutputFolder = landscape.outputFolder;
   scenario::Load(s, window);
+  const files::ChosenFolder scenarioFiles = scenario::FilesOf(s);  // the planned names reach its folder
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
   if (settings.strict && !outcome.warnings.empty()) {

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "files/files.h"
+#include "scenario/chosen_files.h"
 #include "scenario/names.h"
 
 namespace batch {
@@ -51,6 +52,7 @@ ScenarioFiles FilesOf(const Landscape& landscape) {
   const std::string namePart = scenario::SplitFolder(base.BaseName).Name;
   const std::string keyed = scenario::OutputName(namePart, 'A'), mask = scenario::OutputName(namePart, 'N');
 
+  const files::ChosenFolder scenarioFiles = scenario::FilesOf(landscape.path);
   ScenarioFiles files;
   files.inputs.push_back(FileKey(folder, fs::path(landscape.path).filename().string()));
   files.outputs = {FileKey(outputFolder, keyed + ".bmp"), FileKey(outputFolder, mask + ".bmp"),

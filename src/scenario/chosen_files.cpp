@@ -13,7 +13,10 @@ files::FileStamp StripOneStampOf(const Scenario& s) { return files::StampOf(Stri
 
 }  // namespace
 
-files::ChosenFolder FilesOf(const Scenario& s) { return files::ChosenFolder(Chosen(s), UpperCase(Chosen(s))); }
+files::ChosenFolder FilesOf(const Scenario& s) { return FilesOf(Chosen(s)); }
+files::ChosenFolder FilesOf(const std::string& chosenLandscape) {
+  return files::ChosenFolder(chosenLandscape, UpperCase(chosenLandscape));
+}
 
 void NoteSources(Scenario& s) {
   s.LandscapeStamp = LandscapeStampOf(s);

@@ -11,6 +11,8 @@ namespace scenario {
 // While the result lives, the scenario's names (upper-cased, derived from BaseName) reach the
 // folder where the chosen landscape really lies.
 files::ChosenFolder FilesOf(const Scenario& s);
+// The same for a landscape not loaded yet: the names derived from it reach its folder.
+files::ChosenFolder FilesOf(const std::string& chosenLandscape);
 
 // Loading with the dialog's answer already given (steps 2 to 12 of a load).
 void LoadChosen(Scenario& s, ScenarioWindow& window, const std::string& chosen);

@@ -17,7 +17,7 @@ void Load(Scenario& s, ScenarioWindow& window) {
 }
 
 bool HasStripOne(const std::string& chosenLandscape) {
-  const files::ChosenFolder scenarioFiles(chosenLandscape, UpperCase(chosenLandscape));
+  const files::ChosenFolder scenarioFiles = FilesOf(chosenLandscape);
   return files::FileExists(StripName(SplitBaseName(chosenLandscape).BaseName, 1, true));
 }
 

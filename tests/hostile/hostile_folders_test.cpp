@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "child_process.h"
@@ -138,14 +139,37 @@ TEST_F(HostileFolders, the_chosen_file_and_its_folder_are_the_ones_used_whatever
          t.PutScenario("scen", "HAFEN", 3, 60, 40, ".BMP", 9);
        }, "scen/HAFEN.BMP", "scen", {"HAFEN.BMP", "HAFEN.qx1", "HAFEN.qx2", "HAFEN.qx3"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  // The window's engine, and the batch program given the file, planning it, or finding it in
+  // its folder: each must keep to the chosen file's folder.
+  enum class By { engine, batch, batchDryRun, batchFolder };
+  for (const Case& c : cases)
+    for (By by : {By::engine, By::batch, By::batchDryRun, By::batchFolder}) {
+    // Two scenarios in one folder that write the same files are refused in folder mode.
+    if (by == By::batchFolder && c.cleanSources != kHafen) continue;
+    SCOPED_TRACE(std::string(c.what) + ", run " + std::to_string(int(by)));
     Clear(root_);
     c.prepare(*this);
     const auto expected = CleanRun(c.cleanDir, fs::path(c.chosen).filename().string(), c.cleanSources);
     const Snapshot before = Take(root_);
 
-    EXPECT_EQ(Convert(Path(c.chosen)), "");
+    if (by == By::engine) {
+      EXPECT_EQ(Convert(Path(c.chosen)), "");
+    } else {
+      std::vector<std::string> args{Path(c.chosen)};
+      if (by == By::batchDryRun) args.insert(args.begin(), "--dry-run");
+      if (by == By::batchFolder) args = {Path(c.cleanDir)};
+      const Outcome run = RunBatch(args);
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      // Every file named (written or planned) lies in the chosen file's folder.
+      std::istringstream lines(run.out);
+      for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.rfind(Path(c.cleanDir) + "/", 0), 0u) << line << " (not in " << Path(c.cleanDir) << ")";
+      if (by == By::batchDryRun) {
+        EXPECT_EQ(Changed(before, Take(root_)), std::set<std::string>{});
+        continue;
+      }
+      if (by == By::batchFolder) continue;  // the folder holds more than the chosen scenario
+    }
 
     // The outputs are those of the chosen scenario alone, in the chosen file's folder, and
     // nothing else changed (the other folder and the other scenario included).
@@ -155,7 +179,7 @@ TEST_F(HostileFolders, the_chosen_file_and_its_folder_are_the_ones_used_whatever
       EXPECT_TRUE(Get(c.cleanDir + "/" + name) == bytes) << name;
     }
     EXPECT_EQ(Changed(before, Take(root_)), In(c.cleanDir, names));
-  }
+    }
 }
 
 TEST_F(HostileFolders, strips_spelt_in_another_case_than_the_landscape_are_still_found) {
