@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -274,7 +275,10 @@ std::optional<std::string> TftMain::RunLandscapeDialog() {
   // background folder reading end with it, so nothing of it is left over the window to eat
   // the next click.
   std::unique_ptr<QFileDialog> dLad(CreateLandscapeDialog(this));
-  if (!lastChoice_.isEmpty()) dLad->selectFile(lastChoice_);
+  // The next load starts in the folder of the last one, with an empty name: the dialog
+  // reads its folder in the background and would put a pre-set name back as it goes, so a
+  // name typed over it would be appended to it.
+  if (!lastChoice_.isEmpty()) dLad->setDirectory(QFileInfo(lastChoice_).absolutePath());
   const bool accepted = dLad->exec() == QDialog::Accepted;
   const QStringList chosen = dLad->selectedFiles();
   dLad.reset();

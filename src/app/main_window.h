@@ -89,7 +89,7 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
   void FitFrameToScreen();
 
   scenario::Scenario scenario_;
-  QString lastChoice_;  // offered again by the next dialog of this run
+  QString lastChoice_;  // its folder is where the next dialog of this run opens
   bool fitFramePending_ = false;
   controls::ExceptionHandler previousHandler_;
 

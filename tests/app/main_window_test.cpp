@@ -164,7 +164,8 @@ TEST(MainWindow, nothing_of_the_dialog_outlives_the_load) {
       ASSERT_NE(dialog, nullptr);
       auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       ASSERT_NE(name, nullptr);
-      offered = dialog->selectedFiles().value(0);
+      offered = dialog->directory().absolutePath();
+      EXPECT_TRUE(name->text().isEmpty());
       // Part of the name first, so that the completion list has something to offer.
       name->setText(files.dir.path() + "/la");
       QTest::keyClicks(name, QStringLiteral("nd.bmp"));
@@ -176,7 +177,7 @@ TEST(MainWindow, nothing_of_the_dialog_outlives_the_load) {
     ASSERT_TRUE(win.boxes.empty()) << win.boxes[0].second.toStdString();
     EXPECT_EQ(w.iBld->geometry(), QRect(0, 0, 60, 130));
     if (load == 1) {
-      EXPECT_EQ(offered, files.landscape);  // the last choice is offered again
+      EXPECT_EQ(offered, files.dir.path());  // opens where the last load was
     }
     QCoreApplication::processEvents();
     EXPECT_TRUE(w.findChildren<QFileDialog*>().isEmpty());
