@@ -329,6 +329,10 @@ void Desktop::Release() const {
 void Desktop::Click(int x, int y) const {
   Press(x, y);
   Release();
+  // The hand rests a moment after a click. Qt takes the place of a release from the pointer's
+  // latest position when a move has already arrived behind it, so a pointer that jumps away
+  // within a millisecond turns the click into a release outside the button.
+  std::this_thread::sleep_for(Millis(250));
 }
 
 namespace {
