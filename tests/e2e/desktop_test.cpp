@@ -13,23 +13,23 @@
 #include <thread>
 
 #include "app/layout.h"
-#include "controls/icon_button.h"
-#include "controls/icons.h"
 #include "graphics/jpeg_image.h"
 #include "scenario/engine.h"
 #include "scenario/scenario_files.h"
+#include "program.h"
 #include "x_session.h"
 
 namespace fs = std::filesystem;
 using e2e::Desktop;
 using e2e::Millis;
+using e2e::Program;
+using e2e::kDialogTitle;
+using e2e::kTitle;
 using e2e::Box;
 
 namespace {
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
-constexpr const char* kTitle = "Veltrom Szenario Konverter";
-constexpr const char* kDialogTitle = "Landschaftsbild einlesen";
 constexpr int kLandW = 900, kLandH = 500;
 constexpr int kStripW = 640, kStripH = 40;  // lower than the band: BandHeight stays 96
 
@@ -123,136 +123,6 @@ int Differences(const e2e::Pixels& screen, int w, int h, const std::function<uin
 
 uint32_t Rgb(TColor c) { return uint32_t(RedOf(c)) << 16 | GreenOf(c) << 8 | BlueOf(c); }
 
-// The program on a desktop, with the places of its controls taken from the layout rules and
-// the window's real client area.
-class Program {
- public:
-  Program(Desktop& desktop, const Workspace& ws)
-      : desktop_(desktop),
-        logs_(ws.logs.string()),
-        process_({SZENKONV_PROGRAM}, ws.ProgramEnvironment(desktop), (ws.logs / "szenkonv.log").string()) {
-    if (!e2e::WaitUntil([&] { return MainWindow() != 0; }, Millis(20000)))
-      throw std::runtime_error("the main window did not appear");
-  }
-
-  e2e::ChildProcess& Process() { return process_; }
-
-  XWindow MainWindow() const {
-    for (XWindow w : desktop_.ViewableWindowsOf(process_.Pid()))
-      if (desktop_.NameOf(w) == kTitle) return w;
-    return 0;
-  }
-  std::vector<XWindow> Windows() const { return desktop_.ViewableWindowsOf(process_.Pid()); }
-  XWindow WindowNamed(const std::string& name) const {
-    for (XWindow w : Windows())
-      if (desktop_.NameOf(w) == name) return w;
-    return 0;
-  }
-  // The error box: a window of the program, no pop-up, other than the main window and the
-  // dialog.
-  XWindow ErrorBox() const {
-    for (XWindow w : Windows())
-      if (!desktop_.IsPopup(w) && desktop_.NameOf(w) != kTitle && desktop_.NameOf(w) != kDialogTitle) return w;
-    return 0;
-  }
-
-  Box Client() const { return desktop_.ClientOf(MainWindow()); }
-  layout::WindowLayout Layout(int bandHeight = 96) const {
-    const Box c = Client();
-    return layout::ComputeLayout(c.w, c.h, bandHeight);
-  }
-  // A button in root coordinates.
-  Box Button(layout::Bounds layout::WindowLayout::*button) const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    const layout::Bounds b = l.*button;
-    return Box{c.x + l.pBtn.Left + b.Left, c.y + l.pBtn.Top + b.Top, b.Width, b.Height};
-  }
-  void ClickButton(layout::Bounds layout::WindowLayout::*button) const {
-    // As a user waits for the window to come back to life after a dialog or a box has
-    // closed: the window manager hands the focus back first.
-    if (desktop_.HasWindowManager() && !e2e::WaitUntil([&] { return Focused() == MainWindow(); }, Millis(10000)))
-      throw std::runtime_error("the main window does not get the focus back");
-    const Box b = Button(button);
-    desktop_.Click(b.x + b.w / 2, b.y + b.h / 2);
-    // Off the button at once, so that no tooltip opens over the window.
-    const Box c = Client();
-    desktop_.MoveTo(c.x + c.w / 3, c.y + 10);
-  }
-  // The four buttons show their icons where the layout puts them for the client area the
-  // window has now. Until then the program has not yet laid itself out for its size, and a
-  // click at a computed place could hit something else.
-  bool ButtonsShown() const {
-    using L = layout::WindowLayout;
-    const std::pair<layout::Bounds L::*, QImage> buttons[] = {{&L::bLad, icons::LoadIcon()},
-                                                              {&L::bCnv, icons::ConvertIcon()},
-                                                              {&L::bSav, icons::SaveIcon()},
-                                                              {&L::bEnd, icons::EndIcon()}};
-    for (const auto& [button, picture] : buttons) {
-      const Box b = Button(button);
-      const QImage icon = picture.convertToFormat(QImage::Format_ARGB32);
-      const QPoint origin = IconOrigin(QSize(b.w, b.h), icon.size());
-      const e2e::Pixels screen = desktop_.Grab(b);
-      if (screen.rgb.empty()) return false;
-      for (int y = 0; y < b.h; ++y)
-        for (int x = 0; x < b.w; ++x) {
-          const QPoint at = QPoint(x, y) - origin;
-          if (!icon.rect().contains(at)) continue;
-          const QRgb pixel = icon.pixel(at);
-          if (qAlpha(pixel) == 255 && screen.At(x, y) != (pixel & 0xFFFFFF)) return false;
-        }
-    }
-    return true;
-  }
-  void WaitForLayout() const {
-    if (!e2e::WaitUntil([&] { return ButtonsShown(); }, Millis(10000)))
-      throw std::runtime_error("the buttons do not show at their places in " + e2e::ToString(Client()));
-  }
-
-  // Where the landscape and the strip show, in root coordinates.
-  Box LandscapeView() const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    return Box{c.x + l.pBld.Left + l.rBld.Left, c.y + l.pBld.Top + l.rBld.Top, l.rBld.Width, l.rBld.Height};
-  }
-  Box StripView() const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    return Box{c.x + l.pStr.Left + l.rStr.Left, c.y + l.pStr.Top + l.rStr.Top, l.rStr.Width, l.rStr.Height};
-  }
-
-  // Load through the dialog: the path typed into it, then Return.
-  void Load(const std::string& path) {
-    ClickButton(&layout::WindowLayout::bLad);
-    XWindow dialog = 0;
-    ASSERT_TRUE(e2e::WaitUntil([&] { return (dialog = WindowNamed(kDialogTitle)) != 0; }, Millis(10000)))
-        << "no dialog" << Shot("no-dialog");
-    ASSERT_TRUE(e2e::WaitUntil([&] { return Focused() == dialog; }, Millis(10000))) << "the dialog has no focus";
-    desktop_.Type(path);
-    desktop_.Key("Return");
-    ASSERT_TRUE(e2e::WaitUntil([&] { return WindowNamed(kDialogTitle) == 0; }, Millis(10000)))
-        << "the dialog stays";
-  }
-
-  XWindow Focused() const { return desktop_.Focused(); }
-
-  // Keeps the screen as it is now beside the logs, for the message of a failure.
-  std::string Shot(const std::string& name) const {
-    const e2e::Pixels p = desktop_.Grab(desktop_.Screen());
-    QImage image(p.w, p.h, QImage::Format_RGB32);
-    for (int y = 0; y < p.h; ++y)
-      for (int x = 0; x < p.w; ++x) image.setPixel(x, y, p.At(x, y));
-    const std::string path = logs_ + "/" + name + ".png";
-    image.save(QString::fromStdString(path), "PNG");
-    return ", screen in " + path;
-  }
-
- private:
-  Desktop& desktop_;
-  std::string logs_;
-  e2e::ChildProcess process_;
-};
-
 struct Case {
   const char* name;
   bool windowManager;
@@ -263,7 +133,7 @@ class OnTheDesktop : public ::testing::TestWithParam<Case> {};
 TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {
   Workspace ws;
   Desktop desktop(ws.logs.string(), kScreenW, kScreenH, GetParam().windowManager);
-  Program program(desktop, ws);
+  Program program(desktop, ws.ProgramEnvironment(desktop), ws.logs.string());
 
   // The frame, title bar and borders included, covers the available area; without a
   // window manager there is no frame and the client area is the whole screen.
@@ -283,7 +153,7 @@ TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {
   program.WaitForLayout();  // and all four show their icons there
 
   // A broken landscape: the error box, dismissed with its OK key, and the program goes on.
-  ASSERT_NO_FATAL_FAILURE(program.Load((ws.scenario / "kaputt.bmp").string()));
+  program.Load((ws.scenario / "kaputt.bmp").string());
   XWindow box = 0;
   // Windows of the closing dialog may still come and go: the box is the one that takes the focus.
   ASSERT_TRUE(e2e::WaitUntil([&] { return (box = program.ErrorBox()) != 0 && program.Focused() == box; },
@@ -295,7 +165,7 @@ TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {
 
   // The real scenario: the landscape shows at the top-left of its view.
   const std::string landscape = (ws.scenario / "hafen.bmp").string();
-  ASSERT_NO_FATAL_FAILURE(program.Load(landscape));
+  program.Load(landscape);
   const Box land = program.LandscapeView();
   const int landW = std::min(kLandW, land.w), landH = std::min(kLandH, land.h);
   const auto landAt = [](int x, int y) { return Rgb(Land(x, y)); };
@@ -319,6 +189,7 @@ TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {
   program.ClickButton(&layout::WindowLayout::bCnv);
   EXPECT_TRUE(e2e::WaitUntil([&] { return stripDiffers() == 0; }, Millis(10000)))
       << stripDiffers() << " pixels of the strip differ from the converted strip" << program.Shot("strip");
+  program.MoveAway();
 
   if (const char* shot = std::getenv("VK_E2E_SCREENSHOT"); shot != nullptr && GetParam().windowManager) {
     const Box frame = desktop.FrameOf(program.MainWindow());
@@ -371,7 +242,7 @@ TEST(OnTheDesktopMaximised, start_maximised_stays_maximised) {
                        "<applications><application class=\"*\"><maximized>yes</maximized></application>"
                        "</applications></openbox_config>\n";
   Desktop desktop(ws.logs.string(), kScreenW, kScreenH, true, rc.string());
-  Program program(desktop, ws);
+  Program program(desktop, ws.ProgramEnvironment(desktop), ws.logs.string());
   const auto maximised = [&] {
     const std::vector<std::string> state = desktop.StateOf(program.MainWindow());
     return std::count(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT") == 1 &&
