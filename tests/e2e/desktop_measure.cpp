@@ -5,6 +5,7 @@
 // The screen is read back until it shows what the engine says it must show.
 //
 // Usage: desktop_measure [loads, default 5] [drag steps, default 40]
+// With VK_E2E_SCREENSHOT=<file.png> it also converts strip 1 and keeps a picture of the window.
 
 #include <algorithm>
 #include <cstdio>
@@ -114,6 +115,22 @@ int main(int argc, char** argv) {
     desktop.Key("Return");
     opened.push_back(Ms(Until(desktop, probe, landAt, from)));
     std::printf("open %d: %.0f ms\n", i + 1, opened.back());
+  }
+
+  // The README's picture: strip 1 converted, the window scaled to 640 pixels wide.
+  if (const char* shot = std::getenv("VK_E2E_SCREENSHOT")) {
+    const Box strip = program.StripView();
+    const Pixels before = desktop.Grab(strip);
+    program.ClickButton(&layout::WindowLayout::bCnv);
+    if (!WaitUntil([&] { return desktop.Grab(strip).rgb != before.rgb; }, Millis(20000)))
+      throw std::runtime_error("convert changed nothing");
+    program.MoveAway();
+    const Pixels p = desktop.Grab(desktop.FrameOf(program.MainWindow()));
+    QImage image(p.w, p.h, QImage::Format_RGB32);
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w; ++x) image.setPixel(x, y, p.At(x, y));
+    if (!image.scaledToWidth(640, Qt::SmoothTransformation).save(QString::fromLocal8Bit(shot), "PNG"))
+      throw std::runtime_error("cannot write the screenshot");
   }
 
   // Drag: press near the bottom-right corner of the landscape view, move left and up step by
