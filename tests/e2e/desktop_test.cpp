@@ -128,6 +128,8 @@ struct Case {
   bool windowManager;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class OnTheDesktop : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {

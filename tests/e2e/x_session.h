@@ -72,7 +72,7 @@ class Desktop {
           const std::string& openboxConfig = "");
   ~Desktop();
 
-  std::string DisplayName() const { return ":" + std::to_string(display_); }
+  std::string DisplayName() const { return std::string(":").append(std::to_string(display_)); }
   XDisplay* X() const { return x_; }
   bool HasWindowManager() const { return wm_.has_value(); }
   Box Screen() const;
