@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -192,15 +191,6 @@ TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {
   EXPECT_TRUE(e2e::WaitUntil([&] { return stripDiffers() == 0; }, Millis(10000)))
       << stripDiffers() << " pixels of the strip differ from the converted strip" << program.Shot("strip");
   program.MoveAway();
-
-  if (const char* shot = std::getenv("VK_E2E_SCREENSHOT"); shot != nullptr && GetParam().windowManager) {
-    const Box frame = desktop.FrameOf(program.MainWindow());
-    const e2e::Pixels p = desktop.Grab(frame);
-    QImage image(p.w, p.h, QImage::Format_RGB32);
-    for (int y = 0; y < p.h; ++y)
-      for (int x = 0; x < p.w; ++x) image.setPixel(x, y, p.At(x, y));
-    EXPECT_TRUE(image.scaledToWidth(640, Qt::SmoothTransformation).save(QString::fromLocal8Bit(shot), "PNG"));
-  }
 
   // Save: the same files, byte for byte, as the batch converter writes from the same folder.
   {
