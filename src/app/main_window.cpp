@@ -134,10 +134,10 @@ TftMain::~TftMain() {
 }
 
 void TftMain::FormCreate(QObject*) {
-  // A normal window covering the primary screen, not a maximised one. Until a window manager
-  // has put its frame around the window, the client area is given all of the screen's
-  // available area; FitFrameToScreen then makes room for the frame.
-  // The position is the frame's (move), the size the client area's (resize).
+  // A normal window covering the primary screen, not a maximised one. The position is the
+  // frame's (move), the size the client area's (resize): until a window manager has put its
+  // frame around the window, the client area gets all of the screen's available area, and
+  // FitFrameToScreen then makes room for the frame.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().topLeft());
     resize(screen->availableGeometry().size());
