@@ -34,6 +34,13 @@ QFileDialog* CreateLandscapeDialog(QWidget* parent) {
   dialog->setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file comes back too
   dialog->setProxyModel(new ScenarioPictureFilter(dialog));
   dialog->setNameFilter(QString::fromUtf8(kLandscapeFilter));
+  // German whether or not Qt's German translation is installed; the rest of the dialog's
+  // texts come from that translation.
+  dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+  dialog->setLabelText(QFileDialog::FileName, QStringLiteral("Datei&name:"));
+  dialog->setLabelText(QFileDialog::FileType, QStringLiteral("Dateien des Typs:"));
+  dialog->setLabelText(QFileDialog::Accept, QStringLiteral("&Öffnen"));
+  dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
   ClearModelNameFilters(dialog);
   QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog] { ClearModelNameFilters(dialog); });
   return dialog;

@@ -26,6 +26,7 @@ class ScenarioPictureFilter : public QSortFilterProxyModel {
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 };
 
-// A non-native dialog titled "Landschaftsbild einlesen" showing the entry above, that
-// accepts names of files that do not exist and gives the full path of the chosen file.
+// A non-native dialog titled "Landschaftsbild einlesen" showing the entry above, labelled in
+// German, that accepts names of files that do not exist and gives the full path of the
+// chosen file.
 QFileDialog* CreateLandscapeDialog(QWidget* parent);

@@ -4,10 +4,13 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
+#include <memory>
 
 #include "app/app_title.h"
 #include "app/error_message.h"
@@ -89,6 +92,13 @@ TftMain::TftMain(QWidget* parent) : QWidget(parent) {
   bLad->SetIcon(icons::LoadIcon());
   bSav->SetIcon(icons::SaveIcon());
   bCnv->SetIcon(icons::ConvertIcon());
+  // The buttons show no text; their names reach the user as tooltips and screen readers.
+  const std::pair<TIconButton*, const char*> names[] = {
+      {bLad, "Landschaft laden"}, {bCnv, "Umwandeln"}, {bSav, "Speichern"}, {bEnd, "Beenden"}};
+  for (const auto& [button, name] : names) {
+    button->setToolTip(QString::fromUtf8(name));
+    button->setAccessibleName(QString::fromUtf8(name));
+  }
   bEnd->OnClick = [this](TPanel* sender) { bEndClick(sender); };
   bLad->OnClick = [this](TPanel* sender) { bLadClick(sender); };
   bSav->OnClick = [this](TPanel* sender) { bSavClick(sender); };
@@ -124,9 +134,15 @@ TftMain::~TftMain() {
 }
 
 void TftMain::FormCreate(QObject*) {
-  // A normal window covering the primary screen, not a maximised one.
-  move(0, 0);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->size());
+  // A normal window covering the primary screen, not a maximised one. The position is the
+  // frame's (move), the size the client area's (resize): until a window manager has put its
+  // frame around the window, the client area gets all of the screen's available area, and
+  // FitFrameToScreen then makes room for the frame.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().topLeft());
+    resize(screen->availableGeometry().size());
+  }
+  fitFramePending_ = true;
   scenario_.BandHeight = scenario::kMinBandHeight;
   scenario_.BaseName.clear();
 }
@@ -151,7 +167,33 @@ void TftMain::FormResize(QObject*) {
 
 void TftMain::FormResize() { FormResize(this); }
 
-void TftMain::resizeEvent(QResizeEvent*) { FormResize(this); }
+void TftMain::resizeEvent(QResizeEvent*) {
+  FormResize(this);
+  FitFrameToScreen();
+}
+
+// A window manager reports its frame by moving the client area into it, so a move or a
+// resize is the moment to look at the frame again.
+void TftMain::moveEvent(QMoveEvent*) { FitFrameToScreen(); }
+
+void TftMain::showEvent(QShowEvent*) { FitFrameToScreen(); }
+
+void TftMain::FitFrameToScreen() {
+  if (!fitFramePending_ || !isVisible() || windowHandle() == nullptr) return;
+  // A window that starts maximised (or full screen) is the window manager's to place.
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+    fitFramePending_ = false;
+    return;
+  }
+  const QMargins frame = windowHandle()->frameMargins();
+  if (frame.isNull()) return;  // no frame (yet): the client area is the whole area
+  fitFramePending_ = false;
+  const QScreen* screen = windowHandle()->screen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QRect client = area.marginsRemoved(frame);
+  setGeometry(client.left(), client.top(), std::max(client.width(), 1), std::max(client.height(), 1));
+}
 
 void TftMain::SyncImages() {
   Place(iBld, scenario_.iBld);
@@ -229,11 +271,18 @@ std::optional<std::string> TftMain::ChooseLandscape() {
 }
 
 std::optional<std::string> TftMain::RunLandscapeDialog() {
-  if (dLad_ == nullptr) dLad_ = CreateLandscapeDialog(this);
-  if (!lastChoice_.isEmpty()) dLad_->selectFile(lastChoice_);
-  if (dLad_->exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList chosen = dLad_->selectedFiles();
-  if (chosen.isEmpty()) return std::nullopt;
+  // A dialog for each load, gone when it returns: its file-name completion list and its
+  // background folder reading end with it, so nothing of it is left over the window to eat
+  // the next click.
+  std::unique_ptr<QFileDialog> dLad(CreateLandscapeDialog(this));
+  // The next load starts in the folder of the last one, with an empty name: the dialog
+  // reads its folder in the background and would put a pre-set name back as it goes, so a
+  // name typed over it would be appended to it.
+  if (!lastChoice_.isEmpty()) dLad->setDirectory(QFileInfo(lastChoice_).absolutePath());
+  const bool accepted = dLad->exec() == QDialog::Accepted;
+  const QStringList chosen = dLad->selectedFiles();
+  dLad.reset();
+  if (!accepted || chosen.isEmpty()) return std::nullopt;
   lastChoice_ = chosen.first();
   return QFile::encodeName(lastChoice_).toStdString();
 }

@@ -14,7 +14,6 @@
 #include "controls/exception_hook.h"
 #include "scenario/scenario.h"
 
-class QFileDialog;
 class TIconButton;
 class TImage;
 class TPanel;
@@ -71,6 +70,8 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -83,10 +84,13 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
   void EndBusy();
   // A close asked for during a save is carried out once the save has ended.
   void CloseIfPending();
+  // Once a window manager has framed the window, shrinks the client area so that the frame,
+  // title bar and borders included, covers the screen's available area.
+  void FitFrameToScreen();
 
   scenario::Scenario scenario_;
-  QFileDialog* dLad_ = nullptr;  // made on first use, kept so it opens on the last choice
-  QString lastChoice_;
+  QString lastChoice_;  // its folder is where the next dialog of this run opens
+  bool fitFramePending_ = false;
   controls::ExceptionHandler previousHandler_;
 
   // The drag state, one for both images.

@@ -1,5 +1,7 @@
 #include "app/landscape_dialog.h"
 
+#include "app/german_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,6 +11,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <memory>
 #include <set>
@@ -47,6 +52,32 @@ TEST(LandscapeDialog, shows_one_entry_and_lists_folders_and_pictures_in_any_lett
     if (listed.size() >= 4) break;
   }
   EXPECT_EQ(listed, (std::set<QString>{"a.BMP", "b.jpg", "c.Jpeg", "sub"}));
+}
+
+// Every text a user reads in the dialog is German; the title and the entry stay as they are.
+TEST(LandscapeDialog, speaks_german_throughout) {
+  ASSERT_TRUE(InstallGermanTexts(*QCoreApplication::instance()));  // qt6-translations-l10n
+  std::unique_ptr<QFileDialog> dialog(CreateLandscapeDialog(nullptr));
+  dialog->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Landschaftsbild einlesen"));
+  EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Szenario-Dateien (*.BMP;*.JPG;*.JPEG)")});
+
+  std::set<QString> texts;
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) texts.insert(label->text());
+  for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    if (!button->text().isEmpty()) texts.insert(button->text());
+    if (!button->toolTip().isEmpty()) texts.insert(button->toolTip());
+  }
+  for (const QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+    if (const QAbstractItemModel* model = view->model())
+      for (int column = 0; column < model->columnCount(); ++column)
+        texts.insert(model->headerData(column, Qt::Horizontal).toString());
+  for (const char* german : {"Suchen in:", "Datei&name:", "Dateien des Typs:", "&Öffnen", "Abbrechen", "Größe"})
+    EXPECT_TRUE(texts.count(QString::fromUtf8(german))) << german;
+  for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Open", "Open", "Cancel", "&Cancel",
+                              "Size", "Back", "Parent Directory", "Detail View", "List View"})
+    EXPECT_FALSE(texts.count(QString::fromUtf8(english))) << english;
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaObject>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <new>
 
@@ -76,6 +81,23 @@ TEST(MainWindow, starts_with_nothing_loaded_and_the_band_at_96) {
   EXPECT_EQ(w.pBtn->childAt(10, 75), w.bSav);  // bEnd's top rows
 }
 
+TEST(MainWindow, buttons_carry_german_names_but_show_no_text_and_take_no_focus) {
+  Window win;
+  TftMain& w = win.w;
+  const std::pair<TIconButton*, const char*> buttons[] = {
+      {w.bLad, "Landschaft laden"}, {w.bCnv, "Umwandeln"}, {w.bSav, "Speichern"}, {w.bEnd, "Beenden"}};
+  for (const auto& [button, name] : buttons) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8(name));
+    EXPECT_EQ(button->accessibleName(), QString::fromUtf8(name));
+    EXPECT_TRUE(button->Caption().isEmpty());
+    EXPECT_FALSE(button->FrontText());
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+  }
+  // Nothing in the window can take the keyboard focus.
+  for (QWidget* child : w.findChildren<QWidget*>()) EXPECT_EQ(child->focusPolicy(), Qt::NoFocus) << child->metaObject()->className();
+}
+
 TEST(MainWindow, error_of_a_handler_shows_one_box_with_full_stop_and_application_title) {
   const struct {
     std::exception_ptr error;
@@ -124,6 +146,45 @@ TEST(MainWindow, load_through_the_dialog_lays_the_window_out_for_the_strip) {
   mouse::Click(w.bLad);
   EXPECT_EQ(w.State().BaseName, base);
   EXPECT_EQ(w.iBld->geometry(), QRect(0, 0, 60, 130));
+}
+
+// The real dialog: a name typed into it, then Open. Once the load has returned nothing of the
+// dialog is left: no dialog, no completion list, no other window on the screen.
+TEST(MainWindow, nothing_of_the_dialog_outlives_the_load) {
+  ScenarioFiles files;
+  Window win;
+  TftMain& w = win.w;
+  w.OpenDialog = nullptr;  // the program's own dialog
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    bool typed = false;
+    QString offered;
+    QTimer::singleShot(0, &w, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(name, nullptr);
+      offered = dialog->directory().absolutePath();
+      EXPECT_TRUE(name->text().isEmpty());
+      // Part of the name first, so that the completion list has something to offer.
+      name->setText(files.dir.path() + "/la");
+      QTest::keyClicks(name, QStringLiteral("nd.bmp"));
+      typed = true;
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    mouse::Click(w.bLad);
+    ASSERT_TRUE(typed);
+    ASSERT_TRUE(win.boxes.empty()) << win.boxes[0].second.toStdString();
+    EXPECT_EQ(w.iBld->geometry(), QRect(0, 0, 60, 130));
+    if (load == 1) {
+      EXPECT_EQ(offered, files.dir.path());  // opens where the last load was
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.findChildren<QFileDialog*>().isEmpty());
+    EXPECT_TRUE(w.findChildren<QCompleter*>().isEmpty());
+    for (QWidget* top : QApplication::topLevelWidgets())
+      EXPECT_TRUE(top == &w || !top->isVisible()) << top->metaObject()->className();
+  }
 }
 
 TEST(MainWindow, left_drag_stays_within_the_viewport_and_a_resize_puts_images_back) {

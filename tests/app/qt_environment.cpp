@@ -4,12 +4,15 @@
 
 #include <QApplication>
 
+#include "app/toolkit_settings.h"
+
 namespace {
 
 class QtApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepNoToolkitSettings();  // the dialog tests leave nothing in the user's folders
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};

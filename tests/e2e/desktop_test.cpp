@@ -1,0 +1,257 @@
+// The window program on a real X server (Xvfb), with and without a window manager, worked as
+// a user works it: real pointer and key events only. What the screen shows is compared with
+// what the engine computes; what a save writes with what the batch converter writes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "app/layout.h"
+#include "graphics/jpeg_image.h"
+#include "scenario/engine.h"
+#include "scenario/scenario_files.h"
+#include "program.h"
+#include "x_session.h"
+
+namespace fs = std::filesystem;
+using e2e::Desktop;
+using e2e::Millis;
+using e2e::Program;
+using e2e::kDialogTitle;
+using e2e::kTitle;
+using e2e::Box;
+
+namespace {
+
+constexpr int kScreenW = 1280, kScreenH = 1024;
+constexpr int kLandW = 900, kLandH = 500;
+constexpr int kStripW = 640, kStripH = 40;  // lower than the band: BandHeight stays 96
+
+TColor Land(int x, int y) { return RGB(uint8_t(x * 7 + y), uint8_t(y * 3 + (x >> 3)), uint8_t((x ^ y) + 40)); }
+
+// A folder of its own: the scenario, a broken landscape, an empty home and configuration
+// folder for the program, and a second copy of the scenario for the batch converter.
+struct Workspace {
+  fs::path root, scenario, batch, home, config, runtime, logs;
+
+  Workspace() {
+    std::string pattern = (fs::temp_directory_path() / "vk-e2e-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    root = pattern;
+    scenario = root / "szen";
+    batch = root / "batch";
+    home = root / "home";
+    config = root / "config";
+    runtime = root / "runtime";
+    logs = root / "logs";
+    for (const fs::path& p : {scenario, batch, home, config, runtime, logs}) fs::create_directories(p);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    for (const fs::path& folder : {scenario, batch}) {
+      Put(folder / "hafen.bmp", fixture::Bmp24(kLandW, kLandH, Land));
+      const fixture::Strip mask{kStripW, kStripH, clBlack, {0, 0, 1, 2},
+                                [](int x, int y) { return (x / 9 + y / 5) % 3 ? clWhite : clBlack; }};
+      Put(folder / "hafen.qx1", fixture::MaskStrip1(mask));
+      Put(folder / "HAFEN.QX3", fixture::Strip24(mask));
+    }
+    // Starts like a bitmap file and ends after a few bytes.
+    Put(scenario / "kaputt.bmp", {'B', 'M', 0x40, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28});
+  }
+  ~Workspace() {
+    if (!::testing::Test::HasFailure()) fs::remove_all(root);  // logs of a failure stay
+  }
+  static void Put(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  std::map<std::string, std::string> ProgramEnvironment(const Desktop& desktop) const {
+    return {{"DISPLAY", desktop.DisplayName()},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"HOME", home.string()},
+            {"XDG_CONFIG_HOME", config.string()},
+            {"XDG_RUNTIME_DIR", runtime.string()},
+            {"SESSION_MANAGER", ""}};
+  }
+};
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<char> Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The strip as the engine converts it, 0xRRGGBB row by row.
+std::vector<uint32_t> EngineConvertedStrip(const std::string& landscape) {
+  struct Window : scenario::ScenarioWindow {
+    std::string path;
+    std::optional<std::string> ChooseLandscape() override { return path; }
+    void FormResize() override {}
+    void ProcessMessages() override {}
+  } window;
+  window.path = landscape;
+  SetDisplayBitsPerPixel(24);
+  scenario::Scenario s;
+  scenario::Load(s, window);
+  scenario::Convert(s);
+  const TBitmap& b = s.iStr.Picture.Bitmap();
+  std::vector<uint32_t> rgb;
+  std::vector<uint8_t> row(size_t(b.Width()) * 3);
+  for (int y = 0; y < b.Height(); ++y) {
+    b.ReadRow24(y, 0, b.Width(), row.data());
+    for (int x = 0; x < b.Width(); ++x) rgb.push_back(uint32_t(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x]);
+  }
+  return rgb;
+}
+
+// How many pixels of the w x h block at the top-left of `screen` differ from expected(x, y).
+int Differences(const e2e::Pixels& screen, int w, int h, const std::function<uint32_t(int, int)>& expected) {
+  int differ = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) differ += screen.At(x, y) != expected(x, y);
+  return differ;
+}
+
+uint32_t Rgb(TColor c) { return uint32_t(RedOf(c)) << 16 | GreenOf(c) << 8 | BlueOf(c); }
+
+struct Case {
+  const char* name;
+  bool windowManager;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class OnTheDesktop : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {
+  Workspace ws;
+  Desktop desktop(ws.logs.string(), kScreenW, kScreenH, GetParam().windowManager);
+  Program program(desktop, ws.ProgramEnvironment(desktop), ws.logs.string());
+
+  // The frame, title bar and borders included, covers the available area; without a
+  // window manager there is no frame and the client area is the whole screen.
+  const Box area = desktop.WorkArea();
+  if (GetParam().windowManager) {
+    EXPECT_TRUE(e2e::WaitUntil([&] { return desktop.FrameOf(program.MainWindow()) == area; }, Millis(10000)))
+        << "frame " << e2e::ToString(desktop.FrameOf(program.MainWindow())) << ", area " << e2e::ToString(area);
+    EXPECT_TRUE(area.Contains(program.Client()));
+    EXPECT_NE(program.Client(), area);  // a frame around it
+  } else {
+    EXPECT_TRUE(e2e::WaitUntil([&] { return program.Client() == desktop.Screen(); }, Millis(10000)))
+        << "client " << e2e::ToString(program.Client());
+  }
+  for (auto button : {&layout::WindowLayout::bLad, &layout::WindowLayout::bCnv, &layout::WindowLayout::bSav,
+                      &layout::WindowLayout::bEnd})
+    EXPECT_TRUE(desktop.Screen().Contains(program.Button(button))) << e2e::ToString(program.Button(button));
+  program.WaitForLayout();  // and all four show their icons there
+
+  // A broken landscape: the error box, dismissed with its OK key, and the program goes on.
+  program.Load((ws.scenario / "kaputt.bmp").string());
+  XWindow box = 0;
+  // Windows of the closing dialog may still come and go: the box is the one that takes the focus.
+  ASSERT_TRUE(e2e::WaitUntil([&] { return (box = program.ErrorBox()) != 0 && program.Focused() == box; },
+                             Millis(10000)))
+      << "no error box with the focus";
+  desktop.Key("Return");  // its OK button
+  ASSERT_TRUE(e2e::WaitUntil([&] { return program.Windows().size() == 1; }, Millis(10000))) << "the box stays";
+  ASSERT_TRUE(program.Process().Running());
+
+  // The real scenario: the landscape shows at the top-left of its view.
+  const std::string landscape = (ws.scenario / "hafen.bmp").string();
+  program.Load(landscape);
+  const Box land = program.LandscapeView();
+  const int landW = std::min(kLandW, land.w), landH = std::min(kLandH, land.h);
+  const auto landAt = [](int x, int y) { return Rgb(Land(x, y)); };
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] { return Differences(desktop.Grab(Box{land.x, land.y, landW, landH}), landW, landH, landAt) == 0; },
+      Millis(20000)))
+      << Differences(desktop.Grab(Box{land.x, land.y, landW, landH}), landW, landH, landAt) << " pixels differ";
+  // Nothing of the dialog is left: the main window is the program's only window.
+  EXPECT_EQ(program.Windows(), std::vector<XWindow>{program.MainWindow()});
+
+  // One click on convert shows the strip as the engine converts it.
+  const std::vector<uint32_t> converted = EngineConvertedStrip(landscape);
+  ASSERT_EQ(converted.size(), size_t(kStripW) * kStripH);
+  const Box strip = program.StripView();
+  const int stripW = std::min(kStripW, strip.w);
+  const auto convertedAt = [&](int x, int y) { return converted[size_t(y) * kStripW + x]; };
+  const auto stripDiffers = [&] {
+    return Differences(desktop.Grab(Box{strip.x, strip.y, stripW, kStripH}), stripW, kStripH, convertedAt);
+  };
+  ASSERT_NE(stripDiffers(), 0) << "the strip shows converted before convert was pressed";
+  program.ClickButton(&layout::WindowLayout::bCnv);
+  EXPECT_TRUE(e2e::WaitUntil([&] { return stripDiffers() == 0; }, Millis(10000)))
+      << stripDiffers() << " pixels of the strip differ from the converted strip" << program.Shot("strip");
+  program.MoveAway();
+
+  // Save: the same files, byte for byte, as the batch converter writes from the same folder.
+  {
+    e2e::ChildProcess batch({BATCH_PROGRAM, (ws.batch / "hafen.bmp").string()}, {},
+                            (ws.logs / "batch.log").string());
+    ASSERT_EQ(batch.WaitForExit(Millis(30000)), std::optional<int>(0));
+  }
+  const std::vector<std::string> expected = Entries(ws.batch);
+  ASSERT_GT(expected.size(), 5u);  // three inputs, the landscape and two strips written
+  program.ClickButton(&layout::WindowLayout::bSav);
+  std::vector<std::string> written = Entries(ws.scenario);
+  written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        written = Entries(ws.scenario);
+        written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
+        return written == expected;
+      },
+      Millis(20000)));
+  ASSERT_EQ(written, expected);
+  for (const std::string& name : expected)
+    EXPECT_TRUE(Bytes(ws.scenario / name) == Bytes(ws.batch / name)) << name;
+
+  // End: the program ends by itself with status 0, having written nothing else.
+  program.ClickButton(&layout::WindowLayout::bEnd);
+  EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+  EXPECT_TRUE(fs::is_empty(ws.home)) << "the home folder was written";
+  EXPECT_TRUE(fs::is_empty(ws.config)) << "the configuration folder was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, OnTheDesktop,
+                         ::testing::Values(Case{"openbox", true}, Case{"no_window_manager", false}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A window manager that maximises every new window (as a start-maximised request does) keeps
+// it maximised: the program does not fit the frame over it.
+TEST(OnTheDesktopMaximised, start_maximised_stays_maximised) {
+  Workspace ws;
+  const fs::path rc = ws.root / "rc.xml";
+  std::ofstream(rc) << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                       "<applications><application class=\"*\"><maximized>yes</maximized></application>"
+                       "</applications></openbox_config>\n";
+  Desktop desktop(ws.logs.string(), kScreenW, kScreenH, true, rc.string());
+  Program program(desktop, ws.ProgramEnvironment(desktop), ws.logs.string());
+  const auto maximised = [&] {
+    const std::vector<std::string> state = desktop.StateOf(program.MainWindow());
+    return std::count(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_VERT") == 1 &&
+           std::count(state.begin(), state.end(), "_NET_WM_STATE_MAXIMIZED_HORZ") == 1 &&
+           desktop.FrameOf(program.MainWindow()) == desktop.WorkArea();
+  };
+  ASSERT_TRUE(e2e::WaitUntil(maximised, Millis(10000)));
+  // Still so once the program has seen its frame and laid itself out for it; the end button
+  // sits in the corner.
+  program.WaitForLayout();
+  std::this_thread::sleep_for(Millis(300));
+  EXPECT_TRUE(maximised());
+  const Box client = program.Client(), end = program.Button(&layout::WindowLayout::bEnd);
+  EXPECT_EQ(end.y + end.h, client.y + client.h);
+  EXPECT_EQ(end.x + end.w + 2, client.x + client.w);
+  program.ClickButton(&layout::WindowLayout::bEnd);
+  EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+}
+
+}  // namespace
