@@ -108,7 +108,9 @@ TEST(Icons, scalable_application_icon_draws_the_same_pixels) {
     for (int x = 0; x < 32; ++x) {
       const QRgb p = source.pixel(x, y);
       EXPECT_EQ(covered[y * 32 + x], qAlpha(p) ? 1 : 0) << x << "," << y;
-      if (qAlpha(p)) EXPECT_EQ(drawn[y * 32 + x] & 0xFFFFFF, p & 0xFFFFFF) << x << "," << y;
+      if (qAlpha(p)) {
+        EXPECT_EQ(drawn[y * 32 + x] & 0xFFFFFF, p & 0xFFFFFF) << x << "," << y;
+      }
     }
 }
 
