@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the test suite; then builds the suite
 # a second time with the address and undefined-behaviour sanitizers and runs it again, where
-# any report (memory error, leak, undefined behaviour) fails the test that made it.
+# any report (memory error, leak, undefined behaviour) fails the test that made it. A test that
+# runs longer than ten minutes fails instead of holding up the run.
 # Environment: VK_BUILD_ROOT  folder of the two build trees (default build)
 #              JOBS           compile and test jobs (default: number of processors)
 set -euo pipefail
@@ -13,10 +14,10 @@ jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B "$root/test" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/test" -j"$jobs"
-ctest --test-dir "$root/test" --output-on-failure -j"$jobs"
+ctest --test-dir "$root/test" --output-on-failure --timeout 600 -j"$jobs"
 
 cmake -S . -B "$root/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON >/dev/null
 cmake --build "$root/sanitize" -j"$jobs"
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-ctest --test-dir "$root/sanitize" --output-on-failure -j"$jobs"
+ctest --test-dir "$root/sanitize" --output-on-failure --timeout 600 -j"$jobs"
