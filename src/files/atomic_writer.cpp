@@ -122,6 +122,17 @@ void AtomicWriter::WriteOut(const uint8_t* p, size_t size) {
     done += size_t(n);
   }
   written_ += size;
+  StartWriteBack();
+}
+
+void AtomicWriter::StartWriteBack() {
+  // The disk starts on each few megabytes while the next are being made, so the sync at
+  // the end waits only for the last of them instead of the whole file. A hint: where the
+  // file system does not take it, the sync does all the work as before.
+  constexpr uint64_t kWriteBackStep = 4 << 20;
+  if (written_ - writeBackFrom_ < kWriteBackStep) return;
+  ::sync_file_range(fd_, off_t(writeBackFrom_), off_t(written_ - writeBackFrom_), SYNC_FILE_RANGE_WRITE);
+  writeBackFrom_ = written_;
 }
 
 void AtomicWriter::Write(const void* data, size_t size) {

@@ -102,6 +102,7 @@ class AtomicWriter {
   void NameTemporary();
   void Flush();
   void WriteOut(const uint8_t* p, size_t size);
+  void StartWriteBack();
   std::string path_;    // as given, for messages
   std::string folder_;  // the folder of the name on disk
   std::string name_;    // the entry that will be replaced or created
@@ -110,6 +111,7 @@ class AtomicWriter {
   int fd_ = -1;
   bool inPlace_ = false;
   uint64_t written_ = 0;
+  uint64_t writeBackFrom_ = 0;  // written_ when write-back was last started
   std::vector<uint8_t> buffer_;
   bool committed_ = false;
 };
