@@ -24,8 +24,11 @@ struct Block {
 // The idle blocks of one thread, oldest first.
 class Idle {
  public:
-  ~Idle() {
+  ~Idle() { Clear(); }
+  void Clear() {
     for (const Block& b : blocks_) ::munmap(b.data, b.mapped);
+    blocks_.clear();
+    bytes_ = 0;
   }
   // The smallest idle block that holds size bytes without wasting more than half of itself.
   Block TakeFitting(size_t mapped) {
@@ -87,6 +90,8 @@ uint8_t* MapFresh(size_t length, bool huge) {
 size_t IdleLimitBytes() { return size_t(std::min<uint64_t>(MemoryBudgetBytes() / 16, uint64_t(256) << 20)); }
 
 size_t IdleBytesOfThisThread() { return ThisThread().Bytes(); }
+
+void GiveBackIdle() { ThisThread().Clear(); }
 
 uint8_t* Take(size_t size, bool zeroed, size_t* mapped) {
   if (size > SIZE_MAX - 2 * kHugePage) return nullptr;  // no rounding past the top of size_t

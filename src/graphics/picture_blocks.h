@@ -31,5 +31,7 @@ void Give(uint8_t* data, size_t mapped) noexcept;
 size_t IdleLimitBytes();
 // What the calling thread keeps idle now.
 size_t IdleBytesOfThisThread();
+// Gives what the calling thread keeps idle back to the system.
+void GiveBackIdle();
 
 }  // namespace picture_blocks
