@@ -30,12 +30,13 @@ class Idle {
     blocks_.clear();
     bytes_ = 0;
   }
-  // The smallest idle block that holds size bytes without wasting more than half of itself.
+  // The smallest idle block that holds size bytes without wasting more than half of itself;
+  // of equal ones the last freed, whose memory is likeliest still in the processor's cache.
   Block TakeFitting(size_t mapped) {
     auto best = blocks_.end();
     for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
       if (it->mapped >= mapped && it->mapped - mapped <= it->mapped / 2 &&
-          (best == blocks_.end() || it->mapped < best->mapped))
+          (best == blocks_.end() || it->mapped <= best->mapped))
         best = it;
     if (best == blocks_.end()) return {nullptr, 0};
     const Block found = *best;
