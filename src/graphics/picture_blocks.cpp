@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,9 @@ constexpr size_t kHugePage = size_t(2) << 20;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
+// What all threads keep idle together.
+std::atomic<size_t> g_idleBytes{0};
+
 struct Block {
   uint8_t* data;
   size_t mapped;
@@ -28,6 +32,7 @@ class Idle {
   void Clear() {
     for (const Block& b : blocks_) ::munmap(b.data, b.mapped);
     blocks_.clear();
+    g_idleBytes -= bytes_;
     bytes_ = 0;
   }
   // The smallest idle block that holds size bytes without wasting more than half of itself;
@@ -41,21 +46,23 @@ class Idle {
     if (best == blocks_.end()) return {nullptr, 0};
     const Block found = *best;
     bytes_ -= found.mapped;
+    g_idleBytes -= found.mapped;
     blocks_.erase(best);
     return found;
   }
+  // Kept while all threads together keep no more than the limit; past it this thread's
+  // oldest blocks go first, at last the new one itself.
   void Keep(Block block) {
     const size_t limit = IdleLimitBytes();
-    if (block.mapped > limit) {
-      ::munmap(block.data, block.mapped);
-      return;
-    }
     blocks_.push_back(block);
     bytes_ += block.mapped;
-    while (bytes_ > limit) {  // the oldest go first
-      ::munmap(blocks_.front().data, blocks_.front().mapped);
-      bytes_ -= blocks_.front().mapped;
+    g_idleBytes += block.mapped;
+    while (g_idleBytes > limit && !blocks_.empty()) {
+      const Block oldest = blocks_.front();
       blocks_.erase(blocks_.begin());
+      bytes_ -= oldest.mapped;
+      g_idleBytes -= oldest.mapped;
+      ::munmap(oldest.data, oldest.mapped);
     }
   }
   size_t Bytes() const { return bytes_; }
@@ -88,7 +95,7 @@ uint8_t* MapFresh(size_t length, bool huge) {
 
 }  // namespace
 
-size_t IdleLimitBytes() { return size_t(std::min<uint64_t>(MemoryBudgetBytes() / 16, uint64_t(256) << 20)); }
+size_t IdleLimitBytes() { return size_t(std::min<uint64_t>(MemoryBudgetBytes() / 8, uint64_t(512) << 20)); }
 
 size_t IdleBytesOfThisThread() { return ThisThread().Bytes(); }
 

@@ -6,8 +6,8 @@
 // megabytes, strips of several. Taken fresh each time, every page costs a fault that clears
 // and maps it (on a virtual machine tens of microseconds, more than the pixel work on it), and
 // freeing a block from one thread stalls the other thread's faults. Kept and reused, a worker
-// touches fresh memory only for its first scenario. What a thread keeps idle is bounded (see
-// IdleLimitBytes) and given back when the thread ends.
+// touches fresh memory only for its first scenario. What the threads keep idle is bounded
+// together (IdleLimitBytes), and a thread gives its own back when it ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +27,7 @@ uint8_t* Take(size_t size, bool zeroed, size_t* mapped);
 // Frees a block from Take: kept by the calling thread for reuse, or unmapped.
 void Give(uint8_t* data, size_t mapped) noexcept;
 
-// The most a thread keeps idle: a sixteenth of the memory budget, at most 256 MiB.
+// The most all threads together keep idle: an eighth of the memory budget, at most 512 MiB.
 size_t IdleLimitBytes();
 // What the calling thread keeps idle now.
 size_t IdleBytesOfThisThread();

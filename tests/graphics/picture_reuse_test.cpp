@@ -83,14 +83,22 @@ TEST_F(PictureReuse, ZeroedPicturesReadAsZeroAfterDirtyOnesWereFreed) {
 }
 
 TEST_F(PictureReuse, IdleMemoryStaysWithinItsLimit) {
-  SetMemoryBudgetBytes(256 * kMiB);  // a limit of 16 MiB
-  ASSERT_EQ(16 * kMiB, picture_blocks::IdleLimitBytes());
+  SetMemoryBudgetBytes(256 * kMiB);  // a limit of 32 MiB
+  ASSERT_EQ(32 * kMiB, picture_blocks::IdleLimitBytes());
   {
-    PictureBytes a(6 * kMiB, PictureBytes::kUndefined), b(6 * kMiB, PictureBytes::kUndefined),
-        c(6 * kMiB, PictureBytes::kUndefined), d(32 * kMiB, PictureBytes::kUndefined);
+    PictureBytes a(8 * kMiB, PictureBytes::kUndefined), b(8 * kMiB, PictureBytes::kUndefined),
+        c(8 * kMiB, PictureBytes::kUndefined), d(8 * kMiB, PictureBytes::kUndefined),
+        e(8 * kMiB, PictureBytes::kUndefined), big(40 * kMiB, PictureBytes::kUndefined);
   }
-  EXPECT_LE(picture_blocks::IdleBytesOfThisThread(), 16 * kMiB);
-  EXPECT_GE(picture_blocks::IdleBytesOfThisThread(), 12 * kMiB);  // the newest blocks that fit stay
+  EXPECT_LE(picture_blocks::IdleBytesOfThisThread(), 32 * kMiB);
+  EXPECT_GE(picture_blocks::IdleBytesOfThisThread(), 24 * kMiB);  // the newest blocks that fit stay
+  // Another thread's idle memory counts against the same limit: it keeps less.
+  size_t otherKept = 0;
+  std::thread([&] {
+    { PictureBytes f(16 * kMiB, PictureBytes::kUndefined); }
+    otherKept = picture_blocks::IdleBytesOfThisThread();
+  }).join();
+  EXPECT_LE(otherKept + picture_blocks::IdleBytesOfThisThread(), 32 * kMiB);
   picture_blocks::GiveBackIdle();
   EXPECT_EQ(0u, picture_blocks::IdleBytesOfThisThread());
 }
