@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "batch_throughput.h"
 #include "files/files.h"
 #include "floors.h"
 #include "graphics/bmp_io.h"
@@ -351,14 +352,19 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
+  bench::StartBatchSpawner();
   bench::Inputs& inputs = bench::Prepare();
   bench::RegisterAll(inputs);
+  bench::RegisterBatch(inputs.files.folder, inputs.files.maskLandscape);
   bench::RepetitionCollector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
+  bench::StopBatchSpawner();
 
-  const std::vector<bench::RatioRow> ratios = bench::Ratios(collector);
-  const std::vector<bench::MemoryRow> memory = bench::Memory(inputs);
+  std::vector<bench::RatioRow> ratios = bench::Ratios(collector);
+  std::vector<bench::MemoryRow> memory = bench::Memory(inputs);
+  for (bench::RatioRow& r : bench::BatchRatios(collector)) ratios.push_back(std::move(r));
+  for (bench::MemoryRow& m : bench::BatchMemory()) memory.push_back(std::move(m));
   bench::PrintTable(ratios, memory);
 
   if (!std::getenv("VK_BENCH_KEEP")) std::filesystem::remove_all(inputs.files.folder);

@@ -122,6 +122,17 @@ void AtomicWriter::WriteOut(const uint8_t* p, size_t size) {
     done += size_t(n);
   }
   written_ += size;
+  StartWriteBack();
+}
+
+void AtomicWriter::StartWriteBack() {
+  // The disk starts on each few megabytes while the next are being made, so the sync at
+  // the end waits only for the last of them instead of the whole file. A hint: where the
+  // file system does not take it, the sync does all the work as before.
+  constexpr uint64_t kWriteBackStep = 4 << 20;
+  if (written_ - writeBackFrom_ < kWriteBackStep) return;
+  ::sync_file_range(fd_, off_t(writeBackFrom_), off_t(written_ - writeBackFrom_), SYNC_FILE_RANGE_WRITE);
+  writeBackFrom_ = written_;
 }
 
 void AtomicWriter::Write(const void* data, size_t size) {
@@ -177,7 +188,7 @@ void AtomicWriter::Commit() {
   if (::close(fd) != 0) errors::ThrowWriteError();
   if (::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) != 0) errors::ThrowFileCreate(path_, errno);
   committed_ = true;
-  ::fsync(dirFd_);  // makes the rename itself durable
+  FolderSyncs::Changed(dirFd_, folder_);  // makes the rename itself durable
   NoteCreated(folder_, name_, before);
 }
 
@@ -185,6 +196,43 @@ void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
   AtomicWriter writer(path);
   writer.Write(bytes);
   writer.Commit();
+}
+
+namespace {
+thread_local FolderSyncs* g_openFolderSyncs = nullptr;
+}
+
+FolderSyncs::FolderSyncs() : previous_(g_openFolderSyncs) { g_openFolderSyncs = this; }
+
+FolderSyncs::~FolderSyncs() {
+  Sync();
+  g_openFolderSyncs = previous_;
+}
+
+void FolderSyncs::Sync() {
+  for (const auto& [folder, fd] : folders_) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  folders_.clear();
+}
+
+void FolderSyncs::Changed(int dirFd, const std::string& folder) {
+  FolderSyncs* open = g_openFolderSyncs;
+  if (open != nullptr) {
+    for (const auto& noted : open->folders_)
+      if (noted.first == folder) return;
+    const int fd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0) {
+      try {
+        open->folders_.emplace_back(folder, fd);
+        return;
+      } catch (...) {
+        ::close(fd);
+      }
+    }
+  }
+  ::fsync(dirFd);
 }
 
 }  // namespace files

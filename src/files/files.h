@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <vector>
+#include <utility>
 
 namespace files {
 
@@ -102,6 +103,7 @@ class AtomicWriter {
   void NameTemporary();
   void Flush();
   void WriteOut(const uint8_t* p, size_t size);
+  void StartWriteBack();
   std::string path_;    // as given, for messages
   std::string folder_;  // the folder of the name on disk
   std::string name_;    // the entry that will be replaced or created
@@ -110,11 +112,34 @@ class AtomicWriter {
   int fd_ = -1;
   bool inPlace_ = false;
   uint64_t written_ = 0;
+  uint64_t writeBackFrom_ = 0;  // written_ when write-back was last started
   std::vector<uint8_t> buffer_;
   bool committed_ = false;
 };
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes);
+
+// While one lives on a thread, the atomic writes of that thread leave the sync of their
+// folder (which makes the new name durable) to it, and each folder is synced once: when
+// Sync is called, at the latest when it ends. A save of ten files into one folder so waits
+// for the file system's journal once instead of ten times. Each file is on disk before it
+// replaces the old one either way, so a crash leaves every file old or complete.
+class FolderSyncs {
+ public:
+  FolderSyncs();
+  ~FolderSyncs();  // syncs what is left
+  FolderSyncs(const FolderSyncs&) = delete;
+  FolderSyncs& operator=(const FolderSyncs&) = delete;
+
+  void Sync();
+  // The folder open as dirFd had an entry replaced: synced now, or noted when a FolderSyncs
+  // is open on this thread.
+  static void Changed(int dirFd, const std::string& folder);
+
+ private:
+  FolderSyncs* previous_;
+  std::vector<std::pair<std::string, int>> folders_;  // folder and its own descriptor
+};
 
 // The short temporary name used for an output name (see AtomicWriter).
 std::string TemporaryNameFor(const std::string& name);

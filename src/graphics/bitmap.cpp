@@ -117,13 +117,16 @@ void TBitmap::SwapPixels(TBitmap& other) {
   std::swap(bits_, other.bits_);
 }
 
-void TBitmap::SetSize(int width, int height) {
+void TBitmap::Resize(int width, int height, bool keepPixels) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width == width_ && height == height_) return;
   TBitmap old(std::move(*this));
   try {
-    Reset(width, height, old.format_, old.bitCount_);
+    if (keepPixels)
+      Reset(width, height, old.format_, old.bitCount_);
+    else
+      ResetForOverwrite(width, height, old.format_, old.bitCount_);
   } catch (...) {
     *this = std::move(old);
     throw;
@@ -133,11 +136,19 @@ void TBitmap::SetSize(int width, int height) {
   info_ = old.info_;
   canvas_.CopyMode = old.canvas_.CopyMode;
   canvas_.Brush = old.canvas_.Brush;
+  if (!keepPixels) {
+    Changed();
+    return;
+  }
   const int rows = std::min(height_, old.height_);
   const size_t bytes = std::min(stride_, old.stride_);
   for (int y = 0; y < rows; ++y) std::memcpy(ScanLine(y), old.ScanLine(y), bytes);
   Changed();
 }
+
+void TBitmap::SetSize(int width, int height) { Resize(width, height, true); }
+
+void TBitmap::SetSizeForOverwrite(int width, int height) { Resize(width, height, false); }
 
 void TBitmap::SetRleFile(std::vector<uint8_t> bytes, MemoryCharge charge) {
   rleFile_ = std::move(bytes);

@@ -57,6 +57,10 @@ class TBitmap final : public TGraphic {
   void SetWidth(int width) { SetSize(width, height_); }
   void SetHeight(int height) { SetSize(width_, height); }
   void SetSize(int width, int height);
+  // The same for a caller that then writes every pixel of every row: at a new size the
+  // pixels are left undefined (memory this thread freed before is reused; see
+  // ResetForOverwrite) instead of being kept or zeroed.
+  void SetSizeForOverwrite(int width, int height);
 
   TPixelFormat PixelFormat() const { return format_; }
   // Converts every pixel to the new format (see pixel_format_change.cpp); pfCustom raises
@@ -134,6 +138,8 @@ class TBitmap final : public TGraphic {
   void Assign(const TGraphic& source);
 
  private:
+  // SetSize and SetSizeForOverwrite: keepPixels keeps the pixels both sizes share, zeroes new ones.
+  void Resize(int width, int height, bool keepPixels);
   int width_ = 0, height_ = 0;
   TPixelFormat format_ = pfDevice;
   int bitCount_ = 32;

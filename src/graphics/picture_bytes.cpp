@@ -4,9 +4,18 @@
 #include <utility>
 
 #include "errors/errors.h"
+#include "graphics/picture_blocks.h"
 
 PictureBytes::PictureBytes(size_t size, Fill fill) : charge_(size) {
   if (size == 0) return;
+  if (size >= picture_blocks::kMinimumBytes) {
+    size_t mapped = 0;
+    uint8_t* p = picture_blocks::Take(size, fill == kZeroed, &mapped);
+    if (p == nullptr) errors::ThrowOutOfResources();
+    data_ = std::unique_ptr<uint8_t, Free>(p, Free{mapped});
+    size_ = size;
+    return;
+  }
   void* p = fill == kZeroed ? std::calloc(size, 1) : std::malloc(size);
   if (p == nullptr) errors::ThrowOutOfResources();
   data_.reset(static_cast<uint8_t*>(p));
@@ -23,4 +32,11 @@ PictureBytes& PictureBytes::operator=(const PictureBytes& other) {
     *this = std::move(copy);
   }
   return *this;
+}
+
+void PictureBytes::Free::operator()(uint8_t* p) const {
+  if (mapped > 0)
+    picture_blocks::Give(p, mapped);
+  else
+    std::free(p);
 }

@@ -1,10 +1,10 @@
 #pragma once
 // A block of picture memory, charged to the memory budget before it is allocated.
 //
-// A block asked for zeroed comes from calloc: a large one is mapped fresh from the system,
-// whose pages read as zero and take no memory until they are written, so a picture whose
-// file declares more rows than it holds costs only the rows it holds. A block whose every
-// byte the caller writes is not filled at all.
+// A large block asked for zeroed is mapped fresh from the system, whose pages read as zero
+// and take no memory until they are written, so a picture whose file declares more rows than
+// it holds costs only the rows it holds. A block whose every byte the caller writes is not
+// filled at all; a large one reuses memory this thread freed before (picture_blocks.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +39,10 @@ class PictureBytes {
   bool empty() const { return size_ == 0; }
 
  private:
+  // Large blocks come from picture_blocks (mapped > 0), small ones from the C library.
   struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
+    size_t mapped;  // value-initialised to 0 by the empty pointer
+    void operator()(uint8_t* p) const;
   };
   // Declared first: the memory is given back to the system before its charge is released.
   MemoryCharge charge_;

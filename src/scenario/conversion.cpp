@@ -59,7 +59,7 @@ class StripWork {
   void PrepareScratch() {
     for (TBitmap* scratch : {&st2_, &st3_}) {
       if (scratch->PixelFormat() != pf24bit) scratch->SetPixelFormat(pf24bit);
-      scratch->SetSize(w_, h_);
+      scratch->SetSizeForOverwrite(w_, h_);
       scratch->Canvas().CopyMode = SRCCOPY;
       scratch->Changed();
     }

@@ -60,6 +60,7 @@ void Save(Scenario& s, ScenarioWindow& window) {
   // scenario saved in place by the other meanwhile: it loads the scenario again, so that the
   // strips are converted once, in the direction they now need, and never mixed.
   const files::FolderLock folderLock(scenarioFiles.Folder());
+  files::FolderSyncs folderSyncs;  // the written names made durable once, before the lock ends
   if (!s.ChosenPath.empty() && SourcesChanged(s)) LoadChosen(s, window, s.ChosenPath);
   const std::string stem = Stem(s);
 
@@ -92,6 +93,7 @@ void Save(Scenario& s, ScenarioWindow& window) {
     s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);
     window.FormResize();
   }
+  folderSyncs.Sync();
 }
 
 }  // namespace scenario

@@ -218,3 +218,46 @@ TEST_F(Replacing, the_temporary_file_an_interrupted_save_left_is_cleared_by_the_
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
   EXPECT_LE(files::TemporaryNameFor(std::string(255, 'N')).size(), 20u);
 }
+
+namespace {
+
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Inside a FolderSyncs the files are in place as each commits (only the folder's sync is
+// left for later); each folder is kept open once until the sync, and nothing stays open.
+TEST_F(Replacing, folder_syncs_leave_files_in_place_and_nothing_open) {
+  Put("a/out.bin", "old");
+  fs::create_directories(root_ / "b");
+  const int before = OpenDescriptors();
+  {
+    files::FolderSyncs outer;
+    for (int i = 0; i < 5; ++i) {
+      files::WriteFile((root_ / "a" / ("f" + std::to_string(i))).string(), std::vector<uint8_t>(3, uint8_t('0' + i)));
+      files::WriteFile((root_ / "b" / ("f" + std::to_string(i))).string(), std::vector<uint8_t>(2, 'x'));
+    }
+    files::WriteFile((root_ / "a" / "out.bin").string(), std::vector<uint8_t>{'n', 'e', 'w'});
+    EXPECT_EQ("new", Content((root_ / "a" / "out.bin").string()));
+    EXPECT_EQ("444", Content((root_ / "a" / "f4").string()));
+    EXPECT_EQ(before + 2, OpenDescriptors());  // one per folder, not one per file
+    {
+      files::FolderSyncs inner;  // nested: its own folders, synced when it ends
+      files::WriteFile((root_ / "b" / "g").string(), std::vector<uint8_t>{'g'});
+      EXPECT_EQ(before + 3, OpenDescriptors());
+    }
+    EXPECT_EQ(before + 2, OpenDescriptors());
+    outer.Sync();
+    EXPECT_EQ(before, OpenDescriptors());
+    files::WriteFile((root_ / "b" / "h").string(), std::vector<uint8_t>{'h'});  // still noted after a Sync
+    EXPECT_EQ(before + 1, OpenDescriptors());
+  }
+  EXPECT_EQ(before, OpenDescriptors());
+  files::WriteFile((root_ / "b" / "i").string(), std::vector<uint8_t>{'i'});  // none open: synced at once
+  EXPECT_EQ(before, OpenDescriptors());
+  EXPECT_EQ("g", Content((root_ / "b" / "g").string()));
+}
