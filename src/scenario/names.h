@@ -12,6 +12,10 @@ std::string UpperCase(const std::string& text);
 // empty when there is none.
 std::string ExtractFileExt(const std::string& path);
 
+// True for a name whose extension is .bmp, .jpg or .jpeg, in any letter case: the pictures
+// a scenario's landscape may be.
+bool IsLandscapeName(const std::string& name);
+
 struct BaseNames {
   std::string BaseName;  // the upper-cased path without its extension
   std::string BaseExt;   // the upper-cased extension, dot included
