@@ -6,6 +6,7 @@
 #include "errors/errors.h"
 #include "graphics/bitmap.h"
 #include "graphics/palette.h"
+#include "support/limit_guards.h"
 #include "support/pixel_fixture.h"
 
 using pixfix::ColourAt;
@@ -52,10 +53,7 @@ TBitmap Row24(const std::vector<TColor>& colours) {
   return b;
 }
 
-struct MaxBytesGuard {
-  uint64_t saved = TBitmap::MaxBitmapBytes();
-  ~MaxBytesGuard() { TBitmap::SetMaxBitmapBytes(saved); }
-};
+using support::MaxBitmapBytesGuard;
 
 }  // namespace
 
@@ -329,7 +327,7 @@ TEST(PixelFormat, an_empty_bitmap_takes_the_format) {
 }
 
 TEST(PixelFormat, out_of_memory_raises_and_leaves_the_bitmap_as_it_was) {
-  MaxBytesGuard guard;
+  MaxBitmapBytesGuard guard;
   TBitmap b = Blank(1024, 1024, pf1bit, 1, {}, {QuadOf(clBlack), QuadOf(clWhite)}, 0x55);
   TBitmap::SetMaxBitmapBytes(1 << 20);  // 128 KiB at 1 bit, 3 MiB at 24 bits
   EXPECT_THROW(b.SetPixelFormat(pf24bit), EOutOfResources);
