@@ -155,11 +155,7 @@ TEST(MemoryEstimate, covers_the_peak_of_load_and_save_for_every_landscape_kind_a
 // reservation is made before the memory is taken.
 TEST(MemoryEstimate, follows_the_declared_size_of_the_landscape) {
   Folder dir("estimate-declared");
-  bmptest::BmpFields f;
-  f.width = 16000;
-  f.height = 16000;
-  f.bitCount = 24;
-  dir.Put("hafen.bmp", bmptest::BuildBmp(f));  // 54 bytes and three pixels of data
+  dir.Put("hafen.bmp", bmptest::Declared(16000, 16000));  // 54 bytes, no pixel data
   PutStrips(dir, true);
   EXPECT_GE(EstimateScenarioMemory(dir / "hafen.bmp"), TBitmap::RowBytes(16000, 24) * 16000);
 }
