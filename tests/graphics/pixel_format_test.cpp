@@ -351,3 +351,21 @@ TEST(PixelFormat, rows_longer_than_one_conversion_run_convert_completely) {
   for (int y = 0; y < 2; ++y)
     for (int x : {0, 4095, 4096, 4097, 8191, 8192, 9000}) EXPECT_EQ(Stored24(b, x, y), colourOf(x, y)) << x;
 }
+
+// A row run outside the bitmap is the caller's fault: asserted in debug builds; a release
+// build neither reads nor writes anything.
+TEST(PixelRowsDeathTest, a_run_outside_the_bitmap_is_asserted_and_touches_nothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    int y, x0, n;
+  } runs[] = {{-1, 0, 1}, {2, 0, 1}, {0, -1, 1}, {0, 3, 2}, {1, 0, -1}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(testing::Message() << "y " << r.y << ", x0 " << r.x0 << ", n " << r.n);
+    TBitmap b = pixfix::Filled24(4, 2, clRed);
+    uint8_t bgr[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_DEBUG_DEATH(b.ReadRow24(r.y, r.x0, r.n, bgr), "inside the bitmap");
+    EXPECT_EQ(std::vector<uint8_t>(bgr, bgr + 6), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_DEBUG_DEATH(b.WriteRow24(r.y, r.x0, r.n, bgr), "inside the bitmap");
+    for (int y = 0; y < 2; ++y) EXPECT_EQ(StoredRow24(b, y), std::vector<TColor>(4, clRed));
+  }
+}
