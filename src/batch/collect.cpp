@@ -20,8 +20,9 @@ using scenario::UpperCase;
 // strip form is not known before loading, so both output names count.
 std::vector<std::string> PossibleLandscapeOutputs(const std::string& upperName) {
   const std::string stem = upperName.substr(0, upperName.size() - scenario::ExtractFileExt(upperName).size());
-  const std::string keyed = scenario::OutputName(stem, 'A'), mask = scenario::OutputName(stem, 'N');
-  return {keyed + ".BMP", mask + ".BMP", mask + ".JPG"};
+  std::vector<std::string> names = scenario::PossibleLandscapeOutputs(stem);
+  for (std::string& name : names) name = UpperCase(name);
+  return names;
 }
 
 struct Search {

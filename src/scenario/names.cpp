@@ -71,6 +71,11 @@ std::string OutputStem(const std::string& baseName, char formLetter) {
   return parts.Folder + OutputName(parts.Name, formLetter);
 }
 
+std::vector<std::string> PossibleLandscapeOutputs(const std::string& namePart) {
+  const std::string keyed = OutputName(namePart, 'A'), mask = OutputName(namePart, 'N');
+  return {keyed + ".bmp", mask + ".bmp", mask + ".jpg"};
+}
+
 std::string StripName(const std::string& baseName, int n, bool capitals) {
   return baseName + (capitals ? ".QX" : ".qx") + char('0' + n);
 }

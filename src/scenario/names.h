@@ -2,6 +2,7 @@
 // How scenario file names are formed.
 
 #include <string>
+#include <vector>
 
 namespace scenario {
 
@@ -32,6 +33,9 @@ FolderAndName SplitFolder(const std::string& baseName);
 std::string OutputName(const std::string& namePart, char formLetter);
 // The folder part followed by the output name.
 std::string OutputStem(const std::string& baseName, char formLetter);
+// The landscape file names a save of this name part could write while its strip form is not
+// known: keyed form gives OutputName(A).bmp, mask form OutputName(N).bmp or OutputName(N).jpg.
+std::vector<std::string> PossibleLandscapeOutputs(const std::string& namePart);
 
 // The name of strip n (1 to 9) as loading names strip 1 (".QX1") and as saving names
 // every strip (".qx" + digit).
