@@ -17,10 +17,12 @@ size_t ExtensionStart(const std::string& name) {
   return dot == std::string::npos ? name.size() : dot;
 }
 
-bool HasUpper(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return AsciiLower(c) != c; }); }
-bool HasLower(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return AsciiUpper(c) != c; }); }
+bool HasUpper(const std::string& s) { return AsciiLowerCase(s) != s; }
+bool HasLower(const std::string& s) { return AsciiUpperCase(s) != s; }
 
-std::string CaseOf(std::string text, bool upper) { return upper ? AsciiUpperCase(std::move(text)) : AsciiLowerCase(std::move(text)); }
+std::string CaseOf(std::string text, bool upper) {
+  return upper ? AsciiUpperCase(std::move(text)) : AsciiLowerCase(std::move(text));
+}
 
 // The entry among variants (byte order) that the order of preference picks.
 std::string Pick(const std::vector<std::string>& variants, const std::vector<std::string>& preferred) {

@@ -108,8 +108,9 @@ class TBitmap final : public TGraphic {
   // The range must lie inside the bitmap (asserted; a release build then leaves bgr as it
   // was). 16-bit channels are widened by bit replication.
   void ReadRow24(int y, int x0, int n, uint8_t* bgr) const;
-  // Stores n 24-bit pixels from (x0, y), the range inside the bitmap as above; colours the format cannot hold become the nearest
-  // palette colour (indexed formats) or lose their low bits (15/16/32-bit, custom masks).
+  // Stores n 24-bit pixels from (x0, y), the range inside the bitmap as above; colours the
+  // format cannot hold become the nearest palette colour (indexed formats) or lose their low
+  // bits (15/16/32-bit, custom masks).
   void WriteRow24(int y, int x0, int n, const uint8_t* bgr);
 
   TBitmapFileInfo& FileInfo() { return info_; }
