@@ -17,6 +17,7 @@
 #include "graphics/palette.h"
 #include "scenario/engine.h"
 #include "scenario/names.h"
+#include "support/pixel_fixture.h"
 
 namespace {
 
@@ -47,18 +48,7 @@ TColor LandscapeColour(int x, int y) {
   return RGB(uint8_t(x * 5), uint8_t(y * 6), uint8_t((x * y) & 0xFF));
 }
 
-TBitmap Landscape24() {
-  TBitmap b;
-  b.Reset(kLandscapeWidth, kLandscapeHeight, pf24bit, 24);
-  for (int y = 0; y < kLandscapeHeight; ++y) {
-    uint8_t* p = b.ScanLine(y);
-    for (int x = 0; x < kLandscapeWidth; ++x, p += 3) {
-      const TColor c = LandscapeColour(x, y);
-      p[0] = BlueOf(c), p[1] = GreenOf(c), p[2] = RedOf(c);
-    }
-  }
-  return b;
-}
+TBitmap Landscape24() { return pixfix::Make24(kLandscapeWidth, kLandscapeHeight, LandscapeColour); }
 
 // A run-length (RLE8) file: each row one run per colour index, eight indices in turn.
 std::vector<uint8_t> RunLengthLandscape() {
@@ -108,11 +98,7 @@ void WriteLandscapes() {
   fuzzing::PutFile(fuzzing::InScratch("lr.bmp"), rle.data(), rle.size());
 }
 
-TColor PixelAt(const TBitmap& b, int x, int y) {
-  uint8_t bgr[3];
-  b.ReadRow24(y, x, 1, bgr);
-  return RGB(bgr[2], bgr[1], bgr[0]);
-}
+using pixfix::ColourAt;
 
 // The strip file that the save wrote, read back; nothing when the writer's 12-byte header
 // form cannot hold the depth (an OS/2 strip brought to 16 or 32 bits).
@@ -145,13 +131,13 @@ void CheckSaved(scenario::Scenario& s, int width, int height) {
                "a mask strip is not written with the 16-colour palette");
     for (int y = 0; y < height - 2; ++y)
       for (int x = 0; x < width - 5; ++x) {
-        const TColor c = PixelAt(*written, x, y);
+        const TColor c = ColourAt(*written, x, y);
         FUZZ_CHECK(c == clBlack || c == clWhite, "a mask pixel is neither black nor white");
       }
-    if (width >= 5) FUZZ_CHECK(PixelAt(*written, width - 5, 0) == clBlack, "a mask strip has no black marker");
+    if (width >= 5) FUZZ_CHECK(ColourAt(*written, width - 5, 0) == clBlack, "a mask strip has no black marker");
   } else if (landscape == pf24bit) {
     // Mask to keyed over a true-colour landscape: the marker holds one of the four keys.
-    const TColor marker = width >= 5 ? PixelAt(*written, width - 5, 0) : clAqua;
+    const TColor marker = width >= 5 ? ColourAt(*written, width - 5, 0) : clAqua;
     FUZZ_CHECK(marker == clAqua || marker == clFuchsia || marker == clGreen || marker == 0x4000FF,
                "a keyed strip's marker is no key colour");
     FUZZ_CHECK(written->PixelFormat() == pf24bit, "a keyed strip over a 24-bit landscape is not 24 bits");

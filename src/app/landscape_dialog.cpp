@@ -3,11 +3,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 
-bool IsScenarioPictureName(const QString& fileName) {
-  return fileName.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) ||
-         fileName.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) ||
-         fileName.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
-}
+#include "scenario/names.h"
+
+bool IsScenarioPictureName(const QString& fileName) { return scenario::IsLandscapeName(fileName.toStdString()); }
 
 bool ScenarioPictureFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
   const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());

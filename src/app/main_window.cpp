@@ -165,7 +165,7 @@ void TftMain::FormResize(QObject*) {
   iBld->move(0, 0);
 }
 
-void TftMain::FormResize() { FormResize(this); }
+void TftMain::Relayout() { FormResize(this); }
 
 void TftMain::resizeEvent(QResizeEvent*) {
   FormResize(this);
@@ -287,7 +287,7 @@ std::optional<std::string> TftMain::RunLandscapeDialog() {
   return QFile::encodeName(lastChoice_).toStdString();
 }
 
-void TftMain::ProcessMessages() {
+void TftMain::PumpEvents() {
   SyncImages();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

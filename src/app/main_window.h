@@ -62,8 +62,8 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
 
   // What the engine asks of the window.
   std::optional<std::string> ChooseLandscape() override;
-  void FormResize() override;
-  void ProcessMessages() override;
+  void Relayout() override;
+  void PumpEvents() override;
 
   // Shows the error box for an error that a handler raised.
   void ShowException(std::exception_ptr error);

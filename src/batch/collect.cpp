@@ -16,17 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using scenario::UpperCase;
 
-bool IsLandscapeName(const std::string& upperName) {
-  const std::string ext = scenario::ExtractFileExt(upperName);
-  return ext == ".BMP" || ext == ".JPG" || ext == ".JPEG";
-}
-
 // The landscape file names (upper-cased) that a save of this landscape could write: the
 // strip form is not known before loading, so both output names count.
 std::vector<std::string> PossibleLandscapeOutputs(const std::string& upperName) {
   const std::string stem = upperName.substr(0, upperName.size() - scenario::ExtractFileExt(upperName).size());
-  const std::string keyed = scenario::OutputName(stem, 'A'), mask = scenario::OutputName(stem, 'N');
-  return {keyed + ".BMP", mask + ".BMP", mask + ".JPG"};
+  std::vector<std::string> names = scenario::PossibleLandscapeOutputs(stem);
+  for (std::string& name : names) name = UpperCase(name);
+  return names;
 }
 
 struct Search {
@@ -53,9 +49,9 @@ struct Search {
     std::vector<fs::path> candidates;
     for (const auto& e : entries) {
       const std::string upper = UpperCase(e.path().filename().string());
-      if (!e.is_regular_file(ec) || !IsLandscapeName(upper)) continue;
+      if (!e.is_regular_file(ec) || !scenario::IsLandscapeName(upper)) continue;
       const std::string stem = upper.substr(0, upper.size() - scenario::ExtractFileExt(upper).size());
-      if (regularFiles.count(stem + ".QX1")) candidates.push_back(e.path());
+      if (regularFiles.count(scenario::StripName(stem, 1, true))) candidates.push_back(e.path());
     }
 
     // Which candidates could write which landscape name (two suffice: one may be itself).

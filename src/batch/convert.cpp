@@ -24,8 +24,8 @@ class BatchWindow : public scenario::ScenarioWindow {
  public:
   BatchWindow(const std::string& landscape, Outcome& outcome) : landscape_(landscape), outcome_(outcome) {}
   std::optional<std::string> ChooseLandscape() override { return landscape_; }
-  void FormResize() override {}
-  void ProcessMessages() override {}
+  void Relayout() override {}
+  void PumpEvents() override {}
   void FileStarted(const std::string& path) override {
     current_ = path == scenario::UpperCase(landscape_) ? landscape_ : files::Resolve(path);
   }

@@ -55,8 +55,8 @@ ScenarioFiles FilesOf(const Landscape& landscape) {
   const files::ChosenFolder scenarioFiles = scenario::FilesOf(landscape.path);
   ScenarioFiles files;
   files.inputs.push_back(FileKey(folder, fs::path(landscape.path).filename().string()));
-  files.outputs = {FileKey(outputFolder, keyed + ".bmp"), FileKey(outputFolder, mask + ".bmp"),
-                   FileKey(outputFolder, mask + ".jpg")};
+  for (const std::string& name : scenario::PossibleLandscapeOutputs(namePart))
+    files.outputs.push_back(FileKey(outputFolder, name));
   for (int n = 1; n <= 9; ++n) {
     if (!files::FileExists(scenario::StripName(base.BaseName, n, false))) continue;
     files.inputs.push_back(FileKey(folder, scenario::StripName(namePart, n, false)));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/folder_listing.h"
+#include "files/name_text.h"
 #include "files/path_parts.h"
 
 namespace files {
@@ -16,15 +17,11 @@ size_t ExtensionStart(const std::string& name) {
   return dot == std::string::npos ? name.size() : dot;
 }
 
-bool HasUpper(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; }); }
-bool HasLower(const std::string& s) { return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; }); }
+bool HasUpper(const std::string& s) { return AsciiLowerCase(s) != s; }
+bool HasLower(const std::string& s) { return AsciiUpperCase(s) != s; }
 
 std::string CaseOf(std::string text, bool upper) {
-  for (char& c : text) {
-    if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return text;
+  return upper ? AsciiUpperCase(std::move(text)) : AsciiLowerCase(std::move(text));
 }
 
 // The entry among variants (byte order) that the order of preference picks.

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "files/name_text.h"
+
 namespace files::detail {
 
 // "a/b/c.bmp" -> "a/b/", "/c.bmp" -> "/", "c.bmp" -> "".
@@ -25,11 +27,7 @@ inline std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-inline char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-inline std::string Folded(std::string text) {
-  for (char& c : text) c = FoldAscii(c);
-  return text;
-}
+// The key under which names that differ only in letter case meet.
+inline std::string Folded(std::string text) { return AsciiUpperCase(std::move(text)); }
 
 }  // namespace files::detail

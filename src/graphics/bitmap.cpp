@@ -25,8 +25,7 @@ TBitmap::TBitmap(const TBitmap& other)
       info_(other.info_),
       rleCharge_(other.rleFile_.size()),
       rleFile_(other.rleFile_) {
-  canvas_.CopyMode = other.canvas_.CopyMode;
-  canvas_.Brush = other.canvas_.Brush;
+  canvas_.TakeSettings(other.canvas_);
 }
 
 TBitmap& TBitmap::operator=(const TBitmap& other) {
@@ -49,8 +48,7 @@ TBitmap::TBitmap(TBitmap&& other) noexcept
       info_(other.info_),
       rleCharge_(std::move(other.rleCharge_)),
       rleFile_(std::move(other.rleFile_)) {
-  canvas_.CopyMode = other.canvas_.CopyMode;
-  canvas_.Brush = other.canvas_.Brush;
+  canvas_.TakeSettings(other.canvas_);
   other.width_ = other.height_ = 0;
   other.stride_ = 0;
 }
@@ -68,8 +66,7 @@ TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
     info_ = other.info_;
     rleFile_ = std::move(other.rleFile_);
     rleCharge_ = std::move(other.rleCharge_);
-    canvas_.CopyMode = other.canvas_.CopyMode;
-    canvas_.Brush = other.canvas_.Brush;
+    canvas_.TakeSettings(other.canvas_);
     other.width_ = other.height_ = 0;
     other.stride_ = 0;
   }
@@ -77,6 +74,11 @@ TBitmap& TBitmap::operator=(TBitmap&& other) noexcept {
 }
 
 TBitmap::~TBitmap() = default;
+
+void TBitmap::ReplaceContent(TBitmap&& content) {
+  content.canvas_.TakeSettings(canvas_);
+  *this = std::move(content);
+}
 
 uint64_t TBitmap::MaxBitmapBytes() { return g_maxBitmapBytes; }
 void TBitmap::SetMaxBitmapBytes(uint64_t bytes) { g_maxBitmapBytes = bytes; }

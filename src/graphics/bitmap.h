@@ -17,14 +17,10 @@
 #include "graphics/canvas.h"
 #include "graphics/color.h"
 #include "graphics/graphic.h"
+#include "graphics/bit_fields.h"
 #include "graphics/memory_budget.h"
 #include "graphics/picture_bytes.h"
 #include "graphics/pixel_format.h"
-
-struct TBitFields {
-  uint32_t Red = 0, Green = 0, Blue = 0;
-  friend bool operator==(const TBitFields&, const TBitFields&) = default;
-};
 
 // Header details of the file a bitmap was read from.
 struct TBitmapFileInfo {
@@ -45,6 +41,9 @@ class TBitmap final : public TGraphic {
   TBitmap(TBitmap&& other) noexcept;
   TBitmap& operator=(TBitmap&& other) noexcept;
   ~TBitmap() override;
+  // Takes content's picture (pixels, format, palette, file details) and keeps this bitmap's
+  // canvas settings: what loading or decoding into an existing bitmap does.
+  void ReplaceContent(TBitmap&& content);
 
   const char* ClassName() const override { return "TBitmap"; }
   bool Empty() const override { return width_ == 0 || height_ == 0; }
@@ -110,10 +109,12 @@ class TBitmap final : public TGraphic {
   static void SetMaxBitmapBytes(uint64_t bytes);
 
   // Pixels as 24-bit colours, bytes blue, green, red: n pixels from (x0, y).
-  // The range must lie inside the bitmap. 16-bit channels are widened by bit replication.
+  // The range must lie inside the bitmap (asserted; a release build then leaves bgr as it
+  // was). 16-bit channels are widened by bit replication.
   void ReadRow24(int y, int x0, int n, uint8_t* bgr) const;
-  // Stores n 24-bit pixels from (x0, y); colours the format cannot hold become the nearest
-  // palette colour (indexed formats) or lose their low bits (15/16/32-bit, custom masks).
+  // Stores n 24-bit pixels from (x0, y), the range inside the bitmap as above; colours the
+  // format cannot hold become the nearest palette colour (indexed formats) or lose their low
+  // bits (15/16/32-bit, custom masks).
   void WriteRow24(int y, int x0, int n, const uint8_t* bgr);
 
   TBitmapFileInfo& FileInfo() { return info_; }
@@ -128,6 +129,7 @@ class TBitmap final : public TGraphic {
   void Changed();
 
   TCanvas& Canvas() { return canvas_; }
+  const TCanvas& Canvas() const { return canvas_; }
 
   // Reads a Windows bitmap file, whatever its extension (bmp_reader.cpp).
   void LoadFromFile(const std::string& path);

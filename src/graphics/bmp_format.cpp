@@ -216,7 +216,7 @@ std::optional<TPixelFormat> LoadedFormat(const BitmapHeader& header) {
       return pfDevice;
     case kBitFields:
       if (core) return std::nullopt;
-      if (info.BitCount == 16) return header.Masks.Green == 0x07E0 ? pf16bit : pfCustom;
+      if (info.BitCount == 16) return header.Masks.Green == kMasks565.Green ? pf16bit : pfCustom;
       if (info.BitCount == 32) return pfCustom;
       return std::nullopt;
     default:

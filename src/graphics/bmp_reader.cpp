@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr TBitFields kMasks555{0x7C00, 0x03E0, 0x001F};
-
 // What the headers and colour table of a file say: the picture's layout and where its
 // pixel data lies in the file.
 struct Layout {
@@ -273,20 +271,14 @@ void ReadFileInto(TBitmap& bitmap, files::InputFile& file) {
 void ReadBitmapBytes(TBitmap& bitmap, std::span<const uint8_t> bytes) {
   TBitmap loaded;
   if (!bytes.empty()) ReadInto(loaded, bytes);
-  // Loading replaces the picture, not the canvas settings.
-  loaded.Canvas().CopyMode = bitmap.Canvas().CopyMode;
-  loaded.Canvas().Brush = bitmap.Canvas().Brush;
-  bitmap = std::move(loaded);
+  bitmap.ReplaceContent(std::move(loaded));
 }
 
 void TBitmap::LoadFromFile(const std::string& path) {
   files::InputFile file(path);
   TBitmap loaded;
   if (file.Size() > 0) ReadFileInto(loaded, file);
-  // Loading replaces the picture, not the canvas settings.
-  loaded.Canvas().CopyMode = Canvas().CopyMode;
-  loaded.Canvas().Brush = Canvas().Brush;
-  *this = std::move(loaded);
+  ReplaceContent(std::move(loaded));
 }
 
 uint64_t BitmapFileNeeds::Bytes() const {

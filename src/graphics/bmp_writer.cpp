@@ -58,9 +58,9 @@ Layout LayoutOf(const TBitmap& bitmap) {
 TBitFields WrittenMasks(const TBitmap& bitmap) {
   const bool wide = bitmap.BitCount() == 32;
   TBitFields m = bitmap.Masks();
-  if (m.Red == 0) m.Red = wide ? 0x00FF0000 : 0xF800;
-  if (m.Green == 0) m.Green = wide ? 0x0000FF00 : 0x07E0;
-  if (m.Blue == 0) m.Blue = wide ? 0x000000FF : 0x001F;
+  if (m.Red == 0) m.Red = wide ? 0x00FF0000 : kMasks565.Red;
+  if (m.Green == 0) m.Green = wide ? 0x0000FF00 : kMasks565.Green;
+  if (m.Blue == 0) m.Blue = wide ? 0x000000FF : kMasks565.Blue;
   return m;
 }
 

@@ -43,6 +43,8 @@ class TCanvas {
   // the other canvas, taken as its 24-bit colour. Both rectangles have the same size; an
   // empty one changes nothing. Pixels whose destination or source lies outside its bitmap
   // are left as they are.
+  // CopyRect and BrushCopy are the plain, pixel-exact form of the strip conversion: the
+  // row-wise conversion of the scenario engine is checked against them.
   void CopyRect(TRect dest, const TCanvas& canvas, TRect source);
 
   // Every pixel of dest becomes Brush.Color where the pixel at the same offset in source
@@ -51,8 +53,13 @@ class TCanvas {
 
   TBitmap& Bitmap() const { return *bitmap_; }
 
+  // The canvas settings: what a bitmap keeps when its content is replaced or copied.
   uint32_t CopyMode = SRCCOPY;
   TBrush Brush;
+  void TakeSettings(const TCanvas& other) {
+    CopyMode = other.CopyMode;
+    Brush = other.Brush;
+  }
 
  private:
   friend class TBitmap;

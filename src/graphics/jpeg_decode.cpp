@@ -119,10 +119,5 @@ void TJPEGImage::DecodeTo(TBitmap& target) const {
     std::memset(decoded.ScanLine(int(y)), 0, decoded.Stride());
   reader.Run([&] { jpeg_finish_decompress(&info); });
 
-  // The target takes the decoded picture whole; its canvas settings stay its own.
-  const uint32_t copyMode = target.Canvas().CopyMode;
-  const TBrush brush = target.Canvas().Brush;
-  target = std::move(decoded);
-  target.Canvas().CopyMode = copyMode;
-  target.Canvas().Brush = brush;
+  target.ReplaceContent(std::move(decoded));
 }

@@ -4,17 +4,10 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
+#include "files/name_text.h"
 #include "graphics/jpeg_image.h"
 
 namespace {
-
-// Lower-cases A to Z only; any other byte (UTF-8 included) stays as it is.
-std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // A new graphic of class T that has read the file.
 template <class T>
@@ -37,11 +30,8 @@ constexpr Format kFormats[] = {
 }  // namespace
 
 std::string ExtensionWithoutDot(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return {};
-  const size_t slash = path.rfind('/');
-  if (slash != std::string::npos && slash > dot) return {};
-  return path.substr(dot + 1);
+  const std::string ext = files::ExtensionOf(path);
+  return ext.empty() ? ext : ext.substr(1);
 }
 
 // Icons and metafiles never become a bitmap here: whether the file holds anything is all
@@ -52,7 +42,7 @@ void TMetafile::LoadFromFile(const std::string& path) { empty_ = files::InputFil
 
 void TPicture::LoadFromFile(const std::string& path) {
   const std::string ext = ExtensionWithoutDot(path);
-  const std::string key = AsciiLower(ext);
+  const std::string key = files::AsciiLowerCase(ext);
   for (const Format& format : kFormats) {
     if (key == format.ext) {
       // A failed read drops the new graphic and leaves the content held so far.

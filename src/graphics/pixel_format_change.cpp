@@ -57,7 +57,7 @@ void TBitmap::SetPixelFormat(TPixelFormat format, const std::function<void(int y
   TBitmap converted;
   converted.ResetForOverwrite(width_, height_, format, FormatBits(format));
   converted.palette_ = PaletteFor(format, palette_);
-  if (format == pf16bit) converted.masks_ = TBitFields{0xF800, 0x07E0, 0x001F};
+  if (format == pf16bit) converted.masks_ = kMasks565;
 
   // 24-bit rows on either side are read or written in place, without the run buffer.
   const bool fromDirect = format_ == pf24bit && bitCount_ == 24;

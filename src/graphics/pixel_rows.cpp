@@ -3,6 +3,7 @@
 // loop over the run.
 
 #include <bit>
+#include <cassert>
 #include <cstring>
 
 #include "graphics/bitmap.h"
@@ -60,7 +61,7 @@ struct BitFieldLayout {
 
 // The bit-field layout of a 15-bit, 16-bit or custom bitmap.
 BitFieldLayout BitFieldsOf(const TBitmap& bitmap) {
-  const TBitFields m = bitmap.PixelFormat() == pf15bit ? TBitFields{0x7C00, 0x03E0, 0x001F} : bitmap.Masks();
+  const TBitFields m = bitmap.PixelFormat() == pf15bit ? kMasks555 : bitmap.Masks();
   return {ChannelOf(m.Red), ChannelOf(m.Green), ChannelOf(m.Blue), bitmap.BitCount() / 8};
 }
 
@@ -81,10 +82,16 @@ bool LayoutConsistent(const TBitmap& bitmap) {
   return false;
 }
 
+bool RunInside(const TBitmap& bitmap, int y, int x0, int n) {
+  return y >= 0 && y < bitmap.Height() && x0 >= 0 && n >= 0 && int64_t(x0) + n <= bitmap.Width();
+}
+
 // Guards against runs outside the bitmap and against a layout the rows were not made for.
+// A run outside is the caller's fault (the canvas clips before it reads or writes), so it
+// is asserted; release builds still stay inside the rows.
 bool RunFits(const TBitmap& bitmap, int y, int x0, int n) {
-  return y >= 0 && y < bitmap.Height() && x0 >= 0 && n >= 0 && int64_t(x0) + n <= bitmap.Width() &&
-         LayoutConsistent(bitmap);
+  assert(RunInside(bitmap, y, x0, n) && "a row run must lie inside the bitmap");
+  return RunInside(bitmap, y, x0, n) && LayoutConsistent(bitmap);
 }
 
 // Indexed pixels of Bits 1, 4 or 8 per pixel; the leftmost pixel sits in the high bits of a byte.

@@ -17,8 +17,8 @@ class HeadlessWindow : public ScenarioWindow {
   explicit HeadlessWindow(std::string landscape, std::function<void(const std::string&)> written = {})
       : landscape_(std::move(landscape)), written_(std::move(written)) {}
   std::optional<std::string> ChooseLandscape() override { return landscape_; }
-  void FormResize() override {}
-  void ProcessMessages() override {}
+  void Relayout() override {}
+  void PumpEvents() override {}
   void FileWritten(const std::string& path) override {
     if (written_) written_(path);
   }

@@ -21,6 +21,17 @@ bool HasStripOne(const std::string& chosenLandscape) {
   return files::FileExists(StripName(SplitBaseName(chosenLandscape).BaseName, 1, true));
 }
 
+TBitmap& LoadStrip(Scenario& s, ScenarioWindow& window, const std::string& file) {
+  s.iStr.Picture.Clear();
+  TBitmap& strip = s.iStr.Picture.Bitmap();
+  window.FileStarted(file);
+  strip.LoadFromFile(file);
+  s.iStr.Width = strip.Width();
+  s.iStr.Height = strip.Height();
+  PlaceScratchImages(s);
+  return strip;
+}
+
 void LoadChosen(Scenario& s, ScenarioWindow& window, const std::string& chosen) {
   // Names are upper-cased; every file is still found whatever the case of its name on disk,
   // in the folder where the chosen file lies.
@@ -50,15 +61,9 @@ void LoadChosen(Scenario& s, ScenarioWindow& window, const std::string& chosen) 
   s.iBld.Width = landscape.Width();
   s.iBld.Height = landscape.Height();
 
-  s.iStr.Picture.Clear();
-  TBitmap& strip = s.iStr.Picture.Bitmap();
-  window.FileStarted(StripName(s.BaseName, 1, true));
-  strip.LoadFromFile(StripName(s.BaseName, 1, true));
-  s.iStr.Width = strip.Width();
-  s.iStr.Height = strip.Height();
+  TBitmap& strip = LoadStrip(s, window, StripName(s.BaseName, 1, true));
   s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);
-  PlaceScratchImages(s);
-  window.FormResize();
+  window.Relayout();
 
   s.StripForm = IsMaskForm(strip) ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
+#include "files/name_text.h"
 #include "graphics/bitmap.h"
 #include "graphics/jpeg_image.h"
 #include "graphics/picture.h"
@@ -50,9 +51,7 @@ Landscape LandscapeNeeds(const std::string& path, const std::string& ext) {
     l.kindZero = needs->format < pf8bit;
     return l;
   }
-  std::string picture = ExtensionWithoutDot(path);
-  for (char& c : picture)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  const std::string picture = files::AsciiLowerCase(ExtensionWithoutDot(path));
   if (picture != "jpg" && picture != "jpeg") return l;  // no bitmap comes of it
   const auto needs = Judged([&] { return JpegDecodeNeedsOf(path); });
   if (!needs) return l;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "files/name_text.h"
+
 namespace scenario {
 namespace {
 
@@ -24,18 +26,13 @@ std::vector<std::string> Characters(const std::string& text) {
 
 }  // namespace
 
-std::string UpperCase(const std::string& text) {
-  std::string upper = text;
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return upper;
-}
+std::string UpperCase(const std::string& text) { return files::AsciiUpperCase(text); }
 
-std::string ExtractFileExt(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return path.substr(dot);
+std::string ExtractFileExt(const std::string& path) { return files::ExtensionOf(path); }
+
+bool IsLandscapeName(const std::string& name) {
+  const std::string ext = UpperCase(ExtractFileExt(name));
+  return ext == ".BMP" || ext == ".JPG" || ext == ".JPEG";
 }
 
 BaseNames SplitBaseName(const std::string& chosenPath) {
@@ -72,6 +69,11 @@ std::string OutputName(const std::string& namePart, char formLetter) {
 std::string OutputStem(const std::string& baseName, char formLetter) {
   const FolderAndName parts = SplitFolder(baseName);
   return parts.Folder + OutputName(parts.Name, formLetter);
+}
+
+std::vector<std::string> PossibleLandscapeOutputs(const std::string& namePart) {
+  const std::string keyed = OutputName(namePart, 'A'), mask = OutputName(namePart, 'N');
+  return {keyed + ".bmp", mask + ".bmp", mask + ".jpg"};
 }
 
 std::string StripName(const std::string& baseName, int n, bool capitals) {

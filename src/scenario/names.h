@@ -2,6 +2,7 @@
 // How scenario file names are formed.
 
 #include <string>
+#include <vector>
 
 namespace scenario {
 
@@ -11,6 +12,10 @@ std::string UpperCase(const std::string& text);
 // The extension of a path: from the last "." after the last "/" to the end, dot included;
 // empty when there is none.
 std::string ExtractFileExt(const std::string& path);
+
+// True for a name whose extension is .bmp, .jpg or .jpeg, in any letter case: the pictures
+// a scenario's landscape may be.
+bool IsLandscapeName(const std::string& name);
 
 struct BaseNames {
   std::string BaseName;  // the upper-cased path without its extension
@@ -28,6 +33,9 @@ FolderAndName SplitFolder(const std::string& baseName);
 std::string OutputName(const std::string& namePart, char formLetter);
 // The folder part followed by the output name.
 std::string OutputStem(const std::string& baseName, char formLetter);
+// The landscape file names a save of this name part could write while its strip form is not
+// known: keyed form gives OutputName(A).bmp, mask form OutputName(N).bmp or OutputName(N).jpg.
+std::vector<std::string> PossibleLandscapeOutputs(const std::string& namePart);
 
 // The name of strip n (1 to 9) as loading names strip 1 (".QX1") and as saving names
 // every strip (".qx" + digit).

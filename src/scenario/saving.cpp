@@ -76,22 +76,16 @@ void Save(Scenario& s, ScenarioWindow& window) {
   for (int n = 1; n <= 9; ++n) {
     const std::string source = StripName(s.BaseName, n, false);
     if (files::FileExists(source)) {
-      s.iStr.Picture.Clear();
-      TBitmap& strip = s.iStr.Picture.Bitmap();
-      window.FileStarted(source);
-      strip.LoadFromFile(source);  // read completely before its output (maybe itself) is replaced
-      s.iStr.Width = strip.Width();
-      s.iStr.Height = strip.Height();
-      PlaceScratchImages(s);
+      LoadStrip(s, window, source);  // read completely before its output (maybe itself) is replaced
       Convert(s);
       const std::string output = StripName(stem, n, false);
       window.FileStarted(output);
       s.iStr.Picture.Bitmap().SaveToFile(output);
       Written(s, window, output);
-      window.ProcessMessages();
+      window.PumpEvents();
     }
     s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);
-    window.FormResize();
+    window.Relayout();
   }
   folderSyncs.Sync();
 }

@@ -55,9 +55,9 @@ class ScenarioWindow {
   virtual std::optional<std::string> ChooseLandscape() = 0;
   // Lays the window out for the current BandHeight and puts iBld and iStr back at the
   // top-left corner of their viewports (their Left and Top become 0).
-  virtual void FormResize() = 0;
+  virtual void Relayout() = 0;
   // Lets pending window events run (repaints included) in the middle of a save.
-  virtual void ProcessMessages() = 0;
+  virtual void PumpEvents() = 0;
   // A save has completed writing this file (named as the save names it).
   virtual void FileWritten(const std::string& /*path*/) {}
   // A load or a save starts reading or writing this file (named as the engine names it),

@@ -5,9 +5,9 @@
 
 namespace scenario {
 
-bool IsMaskForm(TBitmap& strip) { return strip.Canvas().Pixels(MarkerX(strip.Width()), 0) == clBlack; }
+bool IsMaskForm(const TBitmap& strip) { return strip.Canvas().Pixels(MarkerX(strip.Width()), 0) == clBlack; }
 
-int ReadOffsetCode(TBitmap& strip) {
+int ReadOffsetCode(const TBitmap& strip) {
   const int w = strip.Width();
   const TCanvas& canvas = strip.Canvas();
   int64_t offset = 0;

@@ -16,11 +16,11 @@ inline TRect MarkerAndCodeColumns(int w, int h) { return Rect(w - 5, 0, w, h); }
 inline int MarkerX(int w) { return w - 5; }
 
 // True when the form marker is exactly black (a strip under 5 pixels wide has none).
-bool IsMaskForm(TBitmap& strip);
+bool IsMaskForm(const TBitmap& strip);
 
 // The landscape row under the strip's top row: four columns of leading white pixels read as
 // decimal digits, each count entering unchanged (a column white to the bottom counts H).
-int ReadOffsetCode(TBitmap& strip);
+int ReadOffsetCode(const TBitmap& strip);
 
 // Places iSt2 and iSt3 directly below the strip, each as large as the strip.
 void PlaceScratchImages(Scenario& s);

@@ -191,7 +191,7 @@ TEST(MainWindow, left_drag_stays_within_the_viewport_and_a_resize_puts_images_ba
   Window win;
   TftMain& w = win.w;
   w.State().iBld.SetBounds(0, 0, 2000, 1500);
-  w.FormResize();
+  w.Relayout();
   mouse::Press(w.iBld, {100, 100});
   mouse::Move(w.iBld, {-400, -200}, Qt::LeftButton);
   EXPECT_EQ(w.iBld->pos(), QPoint(-500, -300));
@@ -223,7 +223,7 @@ TEST(MainWindow, uncaptured_right_release_decides_whether_the_drag_goes_on) {
     TftMain& w = win.w;
     w.State().iBld.SetBounds(0, 0, 2000, 1500);
     w.State().iStr.SetBounds(0, 0, 2000, 40);
-    w.FormResize();
+    w.Relayout();
     mouse::Press(w.iBld, {50, 10}, Qt::RightButton);
     const QPoint target = c.releaseOverStrip ? w.iStr->mapTo(&w, QPoint(5, 5)) : w.pBld->mapTo(&w, QPoint(1, 1));
     // Qt reports the release to the pressed image, position relative to it.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scenario/scenario_files.h"
+#include "support/jpeg_fixture.h"
 #include "scenario/test_window.h"
 
 namespace batch_test {
@@ -68,6 +69,14 @@ inline Result RunBatch(const Folder& dir, const std::vector<std::string>& args) 
 }
 
 inline TColor Land(int x, int y) { return RGB(uint8_t(5 * x), uint8_t(3 * y), 0x22); }
+
+// A w x h JPEG landscape of the colours above.
+inline std::vector<uint8_t> Jpeg(int w, int h) {
+  std::vector<uint8_t> rgb;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) rgb.insert(rgb.end(), {RedOf(Land(x, y)), GreenOf(Land(x, y)), BlueOf(Land(x, y))});
+  return jpeg_fixture::EncodeRgb(w, h, rgb);
+}
 
 // A scenario NAME.bmp (30 x 20, 24 bits) with mask strips 1 and 3; `seed` varies the strips.
 inline void PutScenario(const fs::path& folder, const std::string& name, int seed = 0) {

@@ -8,6 +8,7 @@
 #include "batch/options.h"
 #include "batch/run.h"
 #include "graphics/memory_budget.h"
+#include "support/limit_guards.h"
 #include "batch_run.h"
 
 using namespace batch_test;
@@ -191,8 +192,7 @@ TEST(BatchCommand, workers_wait_for_the_memory_budget_before_they_start) {
   options.paths = {dir.path().string()};
   options.jobs = 2;
   std::ostringstream out, err;
-  const uint64_t before = MemoryBudgetBytes();
-  SetMemoryBudgetBytes(64ull << 20);
+  const support::MemoryBudgetGuard budget(64ull << 20);
   auto held = std::make_unique<MemoryReservation>((64ull << 20) - (64 << 10));  // all but 64 KiB
   auto run = std::async(std::launch::async, [&] { return batch::Run(options, out, err); });
 
@@ -205,5 +205,4 @@ TEST(BatchCommand, workers_wait_for_the_memory_budget_before_they_start) {
   }
   EXPECT_EQ(run.get(), 0) << err.str();
   EXPECT_TRUE(fs::exists(dir.path() / "B######A.qx3"));
-  SetMemoryBudgetBytes(before);
 }

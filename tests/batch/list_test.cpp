@@ -10,13 +10,6 @@ using namespace batch_test;
 
 namespace {
 
-std::vector<uint8_t> Jpeg(int w, int h) {
-  std::vector<uint8_t> rgb;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) rgb.insert(rgb.end(), {RedOf(Land(x, y)), GreenOf(Land(x, y)), BlueOf(Land(x, y))});
-  return jpeg_fixture::EncodeRgb(w, h, rgb);
-}
-
 // A tree with independent scenarios, two pairs that share files, awkward names and a subfolder.
 void PutTree(const fs::path& root, bool newlineName) {
   PutScenario(root, "LANDSCHAFT1", 1);  // both write LANDSC#A.*

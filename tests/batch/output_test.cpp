@@ -16,17 +16,6 @@
 using namespace batch_test;
 using nlohmann::json;
 
-namespace {
-
-std::vector<uint8_t> Jpeg(int w, int h) {
-  std::vector<uint8_t> rgb;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) rgb.insert(rgb.end(), {RedOf(Land(x, y)), GreenOf(Land(x, y)), BlueOf(Land(x, y))});
-  return jpeg_fixture::EncodeRgb(w, h, rgb);
-}
-
-}  // namespace
-
 TEST(BatchOutput, json_gives_one_object_per_scenario_with_sizes_and_errors) {
   Folder dir("output-json");
   PutScenario(dir.path(), "gut");

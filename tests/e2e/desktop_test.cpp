@@ -94,8 +94,8 @@ std::vector<uint32_t> EngineConvertedStrip(const std::string& landscape) {
   struct Window : scenario::ScenarioWindow {
     std::string path;
     std::optional<std::string> ChooseLandscape() override { return path; }
-    void FormResize() override {}
-    void ProcessMessages() override {}
+    void Relayout() override {}
+    void PumpEvents() override {}
   } window;
   window.path = landscape;
   SetDisplayBitsPerPixel(24);

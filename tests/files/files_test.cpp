@@ -11,6 +11,7 @@
 #include "errors/errors.h"
 #include "files/chosen_folder.h"
 #include "files/folder_listing.h"
+#include "files/name_text.h"
 
 namespace fs = std::filesystem;
 
@@ -38,11 +39,7 @@ class TempFolder : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  static std::string Upper(std::string s) {
-    for (char& c : s)
-      if (c >= 'a' && c <= 'z') c = char(c - 32);
-    return s;
-  }
+  static std::string Upper(std::string s) { return files::AsciiUpperCase(std::move(s)); }
   fs::path root_;
 };
 

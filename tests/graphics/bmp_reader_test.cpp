@@ -14,8 +14,10 @@
 
 #include "errors/errors.h"
 #include "graphics/bitmap.h"
+#include "support/pixel_fixture.h"
 #include "graphics/bmp_io.h"
 #include "support/bmp_builder.h"
+#include "support/limit_guards.h"
 
 namespace {
 
@@ -23,11 +25,7 @@ using bmptest::BmpFields;
 using bmptest::BuildBmp;
 using bmptest::Rows;
 
-TColor ColorAt(const TBitmap& b, int x, int y) {
-  uint8_t bgr[3];
-  b.ReadRow24(y, x, 1, bgr);
-  return RGB(bgr[2], bgr[1], bgr[0]);
-}
+using pixfix::ColourAt;
 
 TBitmap Read(const std::vector<uint8_t>& file) {
   TBitmap b;
@@ -242,7 +240,7 @@ TEST_P(LoadsFile, format_size_and_pixels) {
   ASSERT_EQ(b.Width(), c.width);
   ASSERT_EQ(b.Height(), c.height);
   for (const PixelCheck& p : c.pixels)
-    EXPECT_EQ(ColorAt(b, p.x, p.y), p.color) << "pixel (" << p.x << ", " << p.y << ")";
+    EXPECT_EQ(ColourAt(b, p.x, p.y), p.color) << "pixel (" << p.x << ", " << p.y << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, LoadsFile, ::testing::ValuesIn(LoadCases()),
@@ -359,8 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Bmp, RejectsFile, ::testing::ValuesIn(FailCases()),
 // (run under the sanitizers this also shows there is no read or write out of bounds).
 TEST(BmpRead, any_damage_gives_a_picture_or_a_reading_message) {
   // A small storage limit keeps headers damaged into huge sizes from allocating much.
-  const uint64_t limit = TBitmap::MaxBitmapBytes();
-  TBitmap::SetMaxBitmapBytes(uint64_t(1) << 20);
+  const support::MaxBitmapBytesGuard limit(uint64_t(1) << 20);
   size_t loaded = 0, rejected = 0;
   auto attempt = [&](const std::vector<uint8_t>& file, const std::string& what) {
     TBitmap b;
@@ -387,7 +384,6 @@ TEST(BmpRead, any_damage_gives_a_picture_or_a_reading_message) {
         attempt(file, c.name + " byte " + std::to_string(i) + " = " + std::to_string(v));
       }
   }
-  TBitmap::SetMaxBitmapBytes(limit);
   EXPECT_GT(loaded, 0u);
   EXPECT_GT(rejected, 0u);
 }
@@ -460,7 +456,7 @@ TEST(BmpRead, palette_keeps_first_256_of_longer_table) {
   const TBitmap b = Read(BuildBmp(f));
   ASSERT_EQ(b.Palette().size(), 256u);
   EXPECT_EQ(ColorOf(b.Palette()[255]), RGB(255, 0, 0));
-  EXPECT_EQ(ColorAt(b, 0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(ColourAt(b, 0, 0), RGB(255, 0, 0));
 }
 
 TEST(BmpRead, masks_stored_for_bit_field_formats) {
@@ -511,7 +507,7 @@ TEST(BmpRead, load_from_file_and_missing_file_message) {
   TBitmap b;
   b.LoadFromFile((dir / "strip.qx1").string());
   EXPECT_EQ(b.PixelFormat(), pf24bit);
-  EXPECT_EQ(ColorAt(b, 0, 0), clRed);
+  EXPECT_EQ(ColourAt(b, 0, 0), clRed);
 
   const std::string missing = (dir / "none.bmp").string();
   try {

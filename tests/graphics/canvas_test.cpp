@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "graphics/bitmap.h"
+#include "graphics/bmp_io.h"
+#include "graphics/jpeg_image.h"
 #include "graphics/palette.h"
+#include "support/bmp_builder.h"
+#include "support/jpeg_fixture.h"
 #include "support/pixel_fixture.h"
 
 using pixfix::ColourAt;
@@ -291,4 +301,43 @@ TEST(CanvasDrawing, every_drawing_call_marks_the_destination_and_only_it) {
   expectMarked(c);
   EXPECT_FALSE(source.FileInfo().Drawn);
   EXPECT_EQ(source.RleFile().size(), 3u);
+}
+
+// Loading, decoding and resizing replace a bitmap's picture, not its canvas settings; a copy
+// or a move takes the settings along.
+TEST(CanvasSettings, stay_when_the_picture_is_replaced_and_go_with_copies) {
+  bmptest::BmpFields f;
+  f.width = 3;
+  f.pixels = bmptest::Rows({std::vector<uint8_t>(9, 0x40)});
+  const std::vector<uint8_t> bmp = bmptest::BuildBmp(f);
+  const std::string file =
+      (std::filesystem::temp_directory_path() / ("vk-canvas-settings-" + std::to_string(::getpid()) + ".bmp")).string();
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+  TJPEGImage jpeg;
+  jpeg.LoadFromBytes(jpeg_fixture::EncodeRgb(4, 2, std::vector<uint8_t>(4 * 2 * 3, 0x80)));
+
+  const struct {
+    const char* name;
+    std::function<TBitmap(TBitmap&)> change;  // gives the bitmap to look at
+    int width;                                // its width: the picture did change
+  } cases[] = {
+      {"bitmap bytes read into it", [&](TBitmap& b) { ReadBitmapBytes(b, bmp); return std::move(b); }, 3},
+      {"a bitmap file loaded into it", [&](TBitmap& b) { b.LoadFromFile(file); return std::move(b); }, 3},
+      {"a JPEG decoded into it", [&](TBitmap& b) { jpeg.DecodeTo(b); return std::move(b); }, 4},
+      {"resized", [](TBitmap& b) { b.SetSize(5, 2); return std::move(b); }, 5},
+      {"copied", [](TBitmap& b) { return TBitmap(b); }, 1},
+      {"copy-assigned", [](TBitmap& b) { TBitmap other; other = b; return other; }, 1},
+      {"move-assigned", [](TBitmap& b) { TBitmap other; other = std::move(b); return other; }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap b = pixfix::Filled24(1, 1, clRed);
+    b.Canvas().CopyMode = SRCAND;
+    b.Canvas().Brush.Color = clAqua;
+    const TBitmap after = c.change(b);
+    EXPECT_EQ(after.Width(), c.width);
+    EXPECT_EQ(after.Canvas().CopyMode, uint32_t(SRCAND));
+    EXPECT_EQ(after.Canvas().Brush.Color, clAqua);
+  }
+  std::filesystem::remove(file);
 }

@@ -13,6 +13,7 @@
 #include "graphics/bitmap.h"
 #include "graphics/jpeg_image.h"
 #include "support/jpeg_fixture.h"
+#include "support/limit_guards.h"
 
 namespace {
 
@@ -93,14 +94,11 @@ TBitmap Decode(const std::vector<uint8_t>& file) {
 // Restores the process-wide display depth and bitmap size bound after each test.
 class JpegTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    SetDisplayBitsPerPixel(savedDisplayBits_);
-    TBitmap::SetMaxBitmapBytes(savedMaxBytes_);
-  }
+  void TearDown() override { SetDisplayBitsPerPixel(savedDisplayBits_); }
 
  private:
   int savedDisplayBits_ = DisplayBitsPerPixel();
-  uint64_t savedMaxBytes_ = TBitmap::MaxBitmapBytes();
+  support::MaxBitmapBytesGuard maxBytes_;
 };
 
 // ---- reading the header -------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "errors/errors.h"
+#include "support/limit_guards.h"
 
 namespace {
 
@@ -24,15 +25,14 @@ using namespace std::chrono_literals;
 class MemoryBudgetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = MemoryBudgetBytes();
     base_ = MemoryChargedBytes();
     SetMemoryBudgetBytes(base_ + 1000);
   }
-  void TearDown() override { SetMemoryBudgetBytes(saved_); }
   // Charged beyond what was charged when the test began.
   uint64_t Charged() const { return MemoryChargedBytes() - base_; }
 
-  uint64_t saved_ = 0, base_ = 0;
+  support::MemoryBudgetGuard budget_;
+  uint64_t base_ = 0;
 };
 
 // A waiting budget must never hang the suite: a wait that does not end fails the run.

@@ -20,6 +20,7 @@
 #include "graphics/picture.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
+#include "support/limit_guards.h"
 
 namespace {
 
@@ -33,10 +34,7 @@ class PictureBudget : public ::testing::Test {
     fs::create_directories(dir_);
     base_ = MemoryChargedBytes();
   }
-  void TearDown() override {
-    SetMemoryBudgetBytes(savedBudget_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::remove_all(dir_); }
   std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -52,7 +50,7 @@ class PictureBudget : public ::testing::Test {
 
   fs::path dir_;
   uint64_t base_ = 0;
-  uint64_t savedBudget_ = MemoryBudgetBytes();
+  support::MemoryBudgetGuard budget_;
 };
 
 std::string MessageOf(const std::function<void()>& action) {
@@ -62,14 +60,6 @@ std::string MessageOf(const std::function<void()>& action) {
     return e.what();
   }
   return "";
-}
-
-// A 24-bit header declaring width x height, with no pixel data.
-std::vector<uint8_t> Declared24(int width, int height) {
-  bmptest::BmpFields f;
-  f.width = width;
-  f.height = height;
-  return bmptest::BuildBmp(f);
 }
 
 // A run-length file declaring width x height whose data are count "move by nothing" steps:
@@ -134,7 +124,7 @@ TEST_F(PictureBudget, PicturesPastTheBudgetFailWithTheMessageBeforeTakingMemory)
   strip.width = 18000, strip.height = 19000, strip.bitCount = 1, strip.table = {clBlack, clWhite};
   const std::vector<Case> cases = {
       {"strip of 1 bit declaring 18000 x 19000", Put("a.qx1", bmptest::BuildBmp(strip)), bitmap},
-      {"24-bit header declaring 16000 x 16000", Put("b.bmp", Declared24(16000, 16000)), landscape},
+      {"24-bit header declaring 16000 x 16000", Put("b.bmp", bmptest::Declared(16000, 16000)), landscape},
       {"run-length file declaring 16383 x 16383", Put("c.qx1", IdleRunLength(16383, 16383, 250)), bitmap},
       {"JPEG declaring 16000 x 16000", Put("d.jpg", DeclaredJpeg(16000, 16000)), landscape},
       // 12 MB of pixels fit; the decoder's 12 MB of coefficients beside them do not.
@@ -194,7 +184,7 @@ TEST_F(PictureBudget, FilesAreJudgedOnTheirFirstBytesNotReadWhole) {
 // a header declaring 16000 x 16000 at 24 bits (768 MB) is charged but never touched.
 TEST_F(PictureBudget, AFileCutShortLoadsWithoutTouchingTheRowsItLacks) {
   SetMemoryBudgetBytes(base_ + (uint64_t(1) << 30));
-  const std::string path = Put("short.bmp", Declared24(16000, 16000));
+  const std::string path = Put("short.bmp", bmptest::Declared(16000, 16000));
   TBitmap b;
   b.LoadFromFile(path);
   EXPECT_EQ(b.Stride() * 16000, Charged());

@@ -6,6 +6,7 @@
 #include "errors/errors.h"
 #include "graphics/bitmap.h"
 #include "graphics/palette.h"
+#include "support/limit_guards.h"
 #include "support/pixel_fixture.h"
 
 using pixfix::ColourAt;
@@ -15,8 +16,9 @@ using pixfix::StoredRow24;
 
 namespace {
 
-const TBitFields kMasks565{0xF800, 0x07E0, 0x001F};
-const TBitFields kMasks444{0x0F00, 0x00F0, 0x000F};
+// Written out here, not taken from the code under test.
+const TBitFields k565{0xF800, 0x07E0, 0x001F};
+const TBitFields k444{0x0F00, 0x00F0, 0x000F};
 
 // A w x h bitmap of the given layout with every stored byte set to fill.
 TBitmap Blank(int w, int h, TPixelFormat format, int bits, TBitFields masks = {},
@@ -51,10 +53,7 @@ TBitmap Row24(const std::vector<TColor>& colours) {
   return b;
 }
 
-struct MaxBytesGuard {
-  uint64_t saved = TBitmap::MaxBitmapBytes();
-  ~MaxBytesGuard() { TBitmap::SetMaxBitmapBytes(saved); }
-};
+using support::MaxBitmapBytesGuard;
 
 }  // namespace
 
@@ -77,8 +76,8 @@ TEST(PixelRows, each_format_stores_a_colour_in_its_file_layout) {
       // red 0xFF -> 31, green 0x80 -> 16, blue 0x08 -> 1: 0 11111 10000 00001, low byte first
       {"15 bits", pf15bit, 16, {}, {}, 0x0880FF, {0x01, 0x7E}, 0x0884FF},
       // green 0x80 -> 6 bits 32: 11111 100000 00001
-      {"16 bits 5-6-5", pf16bit, 16, kMasks565, {}, 0x0880FF, {0x01, 0xFC}, 0x0882FF},
-      {"custom 16 bits 4-4-4", pfCustom, 16, kMasks444, {}, 0x0880FF, {0x80, 0x0F}, 0x0088FF},
+      {"16 bits 5-6-5", pf16bit, 16, k565, {}, 0x0880FF, {0x01, 0xFC}, 0x0882FF},
+      {"custom 16 bits 4-4-4", pfCustom, 16, k444, {}, 0x0880FF, {0x80, 0x0F}, 0x0088FF},
       // 10-bit channels: 0xFF -> 0x3FF, 0x80 -> 0x202, 0x08 -> 0x020; reading keeps the top 8 bits
       {"custom 32 bits 10-10-10", pfCustom, 32, {0x3FF00000, 0x000FFC00, 0x000003FF}, {}, 0x0880FF,
        {0x20, 0x08, 0xF8, 0x3F}, 0x0880FF},
@@ -127,14 +126,14 @@ TEST(PixelRows, channels_are_widened_by_bit_replication) {
     uint16_t stored;
     TColor expected;
   } cases[] = {
-      {pf16bit, kMasks565, 0xFFFF, clWhite},
-      {pf16bit, kMasks565, 0xFFE0, clYellow},
-      {pf16bit, kMasks565, 0x0000, clBlack},
-      {pf16bit, kMasks565, 0x8410, 0x848284},  // 5-bit 16 gives 0x84, 6-bit 32 gives 0x82
+      {pf16bit, k565, 0xFFFF, clWhite},
+      {pf16bit, k565, 0xFFE0, clYellow},
+      {pf16bit, k565, 0x0000, clBlack},
+      {pf16bit, k565, 0x8410, 0x848284},  // 5-bit 16 gives 0x84, 6-bit 32 gives 0x82
       {pf15bit, {}, 0x7FFF, clWhite},
       {pf15bit, {}, 0x7FE0, clYellow},
       {pf15bit, {}, 0x4210, 0x848484},
-      {pf15bit, kMasks565, 0x7FFF, clWhite},  // 15 bits ignore any masks the bitmap carries
+      {pf15bit, k565, 0x7FFF, clWhite},  // 15 bits ignore any masks the bitmap carries
       {pfCustom, {0x8000, 0x0003, 0x0000}, 0x8002, RGB(255, 0xAA, 0)},  // 1 bit and 2 bits; no blue
       {pfCustom, {0, 0, 0}, 0xFFFF, clBlack},
   };
@@ -245,7 +244,7 @@ TEST(PixelFormat, deeper_formats_keep_the_palette_attached) {
   struct Case {
     TPixelFormat format;
     TBitFields masks;
-  } cases[] = {{pf15bit, {}}, {pf16bit, kMasks565}, {pf32bit, {}}, {pfDevice, {}}, {pf24bit, {}}};
+  } cases[] = {{pf15bit, {}}, {pf16bit, k565}, {pf32bit, {}}, {pfDevice, {}}, {pf24bit, {}}};
   for (const Case& c : cases) {
     TBitmap b = Blank(9, 2, pf1bit, 1, {}, fromFile, 0xA5);
     b.SetPixelFormat(pf24bit);
@@ -258,7 +257,7 @@ TEST(PixelFormat, deeper_formats_keep_the_palette_attached) {
 }
 
 TEST(PixelFormat, custom_masks_convert_and_their_masks_are_dropped) {
-  TBitmap b = Blank(2, 1, pfCustom, 16, kMasks444);
+  TBitmap b = Blank(2, 1, pfCustom, 16, k444);
   const uint8_t stored[] = {0xF0, 0x0F, 0x5A, 0x03};  // 0x0FF0 and 0x035A
   std::memcpy(b.ScanLine(0), stored, 4);
   b.SetPixelFormat(pf24bit);
@@ -328,7 +327,7 @@ TEST(PixelFormat, an_empty_bitmap_takes_the_format) {
 }
 
 TEST(PixelFormat, out_of_memory_raises_and_leaves_the_bitmap_as_it_was) {
-  MaxBytesGuard guard;
+  MaxBitmapBytesGuard guard;
   TBitmap b = Blank(1024, 1024, pf1bit, 1, {}, {QuadOf(clBlack), QuadOf(clWhite)}, 0x55);
   TBitmap::SetMaxBitmapBytes(1 << 20);  // 128 KiB at 1 bit, 3 MiB at 24 bits
   EXPECT_THROW(b.SetPixelFormat(pf24bit), EOutOfResources);
@@ -351,4 +350,22 @@ TEST(PixelFormat, rows_longer_than_one_conversion_run_convert_completely) {
   for (TPixelFormat step : {pf8bit, pfDevice, pf24bit}) b.SetPixelFormat(step);
   for (int y = 0; y < 2; ++y)
     for (int x : {0, 4095, 4096, 4097, 8191, 8192, 9000}) EXPECT_EQ(Stored24(b, x, y), colourOf(x, y)) << x;
+}
+
+// A row run outside the bitmap is the caller's fault: asserted in debug builds; a release
+// build neither reads nor writes anything.
+TEST(PixelRowsDeathTest, a_run_outside_the_bitmap_is_asserted_and_touches_nothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const struct {
+    int y, x0, n;
+  } runs[] = {{-1, 0, 1}, {2, 0, 1}, {0, -1, 1}, {0, 3, 2}, {1, 0, -1}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(testing::Message() << "y " << r.y << ", x0 " << r.x0 << ", n " << r.n);
+    TBitmap b = pixfix::Filled24(4, 2, clRed);
+    uint8_t bgr[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_DEBUG_DEATH(b.ReadRow24(r.y, r.x0, r.n, bgr), "inside the bitmap");
+    EXPECT_EQ(std::vector<uint8_t>(bgr, bgr + 6), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_DEBUG_DEATH(b.WriteRow24(r.y, r.x0, r.n, bgr), "inside the bitmap");
+    for (int y = 0; y < 2; ++y) EXPECT_EQ(StoredRow24(b, y), std::vector<TColor>(4, clRed));
+  }
 }

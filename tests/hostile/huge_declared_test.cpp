@@ -149,14 +149,7 @@ std::vector<uint8_t> SmallLandscape() {
   return bmptest::BuildBmp(f);
 }
 
-std::vector<uint8_t> Declared(int width, int height, int bits, std::vector<TColor> table = {}) {
-  bmptest::BmpFields f;
-  f.width = width;
-  f.height = height;
-  f.bitCount = uint16_t(bits);
-  f.table = std::move(table);
-  return bmptest::BuildBmp(f);
-}
+using bmptest::Declared;
 
 // A run-length file declaring width x height with `idle` steps that move by nothing.
 std::vector<uint8_t> RunLength(int width, int height, size_t idle) {

@@ -6,7 +6,7 @@
 #include "strip_fixture.h"
 
 using namespace scenario;
-using fixture::At;
+using fixture::ColourAt;
 using fixture::Make24;
 
 namespace {
@@ -65,12 +65,12 @@ TEST(MaskToKeyed, takes_the_landscape_band_that_the_offset_code_names) {
   for (int y = 0; y < h - 2; ++y)
     for (int x = 0; x < w - 5; ++x) {
       const bool hole = x >= 10 && x < 13 && y >= 5 && y < 7;
-      ASSERT_EQ(At(out, x, y), hole ? clAqua : LandscapeColour(x, 235 + y)) << x << "," << y;
+      ASSERT_EQ(ColourAt(out, x, y), hole ? clAqua : LandscapeColour(x, 235 + y)) << x << "," << y;
     }
-  EXPECT_EQ(At(out, w - 5, 0), clAqua);  // the marker holds the key colour
-  EXPECT_EQ(At(out, w - 5, 1), clGray);  // the rest of the marker column stays
-  EXPECT_EQ(At(out, 3, h - 1), clGray);  // and so do the bottom rows
-  EXPECT_EQ(At(out, w - 1, 4), clWhite);  // and the code
+  EXPECT_EQ(ColourAt(out, w - 5, 0), clAqua);  // the marker holds the key colour
+  EXPECT_EQ(ColourAt(out, w - 5, 1), clGray);  // the rest of the marker column stays
+  EXPECT_EQ(ColourAt(out, 3, h - 1), clGray);  // and so do the bottom rows
+  EXPECT_EQ(ColourAt(out, w - 1, 4), clWhite);  // and the code
 }
 
 TEST(MaskToKeyed, follows_the_pixel_formula_of_the_worked_examples) {
@@ -81,7 +81,7 @@ TEST(MaskToKeyed, follows_the_pixel_formula_of_the_worked_examples) {
   Scenario s = Loaded(std::move(strip), 1, Make24(5, 1, [&](int x, int) { return land[x]; }));
   Convert(s);
   const TColor expected[] = {0x123456, 0xFFFF00, 0xFFFFFF, 0xFFFF00, 0x92B4D6};
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(At(StripOf(s), x, 0), expected[x]) << x;
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(ColourAt(StripOf(s), x, 0), expected[x]) << x;
 }
 
 TEST(MaskToKeyed, chooses_the_first_key_candidate_absent_from_the_landscape_pixels) {
@@ -99,13 +99,13 @@ TEST(MaskToKeyed, chooses_the_first_key_candidate_absent_from_the_landscape_pixe
     TBitmap strip = fixture::Strip{n + 5, 3, clBlack, {0, 0, 0, 0}, [](int, int) { return clBlack; }}.Build();
     Scenario s = Loaded(std::move(strip), 1, Make24(n, 1, [&](int x, int) { return c.landscape[x]; }));
     Convert(s);
-    EXPECT_EQ(At(StripOf(s), n, 0), c.key) << n;
+    EXPECT_EQ(ColourAt(StripOf(s), n, 0), c.key) << n;
   }
   // Candidates under the mask's white pixels are not landscape pixels of the strip.
   TBitmap strip = fixture::Strip{6, 3, clBlack, {0, 0, 0, 0}, [](int, int) { return clWhite; }}.Build();
   Scenario s = Loaded(std::move(strip), 1, Make24(1, 1, [](int, int) { return clAqua; }));
   Convert(s);
-  EXPECT_EQ(At(StripOf(s), 1, 0), clAqua);
+  EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
 }
 
 TEST(MaskToKeyed, ends_in_the_landscape_pixel_format) {
@@ -133,8 +133,8 @@ TEST(MaskToKeyed, a_custom_landscape_format_fails_after_content_and_marker) {
     EXPECT_STREQ(e.what(), "Ungültiges Pixel-Format");
   }
   EXPECT_EQ(StripOf(s).PixelFormat(), pf24bit);
-  EXPECT_EQ(At(StripOf(s), 0, 0), clAqua);
-  EXPECT_EQ(At(StripOf(s), 5, 0), clAqua);
+  EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clAqua);
+  EXPECT_EQ(ColourAt(StripOf(s), 5, 0), clAqua);
 }
 
 TEST(MaskToKeyed, without_a_landscape_picture_draws_over_white_of_the_image_size) {
@@ -142,8 +142,8 @@ TEST(MaskToKeyed, without_a_landscape_picture_draws_over_white_of_the_image_size
                       .Build();
   Scenario s = Loaded(std::move(strip), 1, TBitmap());
   Convert(s);
-  EXPECT_EQ(At(StripOf(s), 0, 0), clWhite);
-  EXPECT_EQ(At(StripOf(s), 1, 0), clAqua);
+  EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clWhite);
+  EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
   EXPECT_EQ(StripOf(s).PixelFormat(), pfDevice);
   EXPECT_EQ(s.iBld.Picture.Bitmap().Width(), 697);  // the image control's size
 }
@@ -154,8 +154,8 @@ TEST(MaskToKeyed, landscape_pixels_outside_the_landscape_leave_the_inverted_mask
                       .Build();
   Scenario s = Loaded(std::move(strip), 1, Make24(8, 5, LandscapeColour));
   Convert(s);
-  EXPECT_EQ(At(StripOf(s), 0, 0), clWhite);
-  EXPECT_EQ(At(StripOf(s), 1, 0), clAqua);
+  EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clWhite);
+  EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
 }
 
 TEST(KeyedToMask, makes_white_where_the_key_was_and_black_elsewhere) {
@@ -166,8 +166,8 @@ TEST(KeyedToMask, makes_white_where_the_key_was_and_black_elsewhere) {
   Convert(s);
   const TBitmap& out = StripOf(s);
   const TColor expected[] = {clWhite, clBlack, clBlack, clBlack, clWhite};
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(At(out, x, 0), expected[x]) << x;
-  EXPECT_EQ(At(out, 5, 0), clBlack);  // the marker says mask form
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(ColourAt(out, x, 0), expected[x]) << x;
+  EXPECT_EQ(ColourAt(out, 5, 0), clBlack);  // the marker says mask form
   EXPECT_EQ(out.PixelFormat(), pf4bit);
   ASSERT_EQ(out.Palette().size(), 16u);
   EXPECT_EQ(ColorOf(out.Palette()[0]), clBlack);
@@ -175,9 +175,9 @@ TEST(KeyedToMask, makes_white_where_the_key_was_and_black_elsewhere) {
   EXPECT_EQ(ColorOf(out.Palette()[8]), clSilver);
   EXPECT_EQ(ColorOf(out.Palette()[15]), clWhite);
   // The scratch images hold the strip as it was and the black-where-key copy.
-  EXPECT_EQ(At(s.iSt3.Picture.Bitmap(), 1, 0), 0x336699u);
-  EXPECT_EQ(At(s.iSt2.Picture.Bitmap(), 0, 0), clBlack);
-  EXPECT_EQ(At(s.iSt2.Picture.Bitmap(), 1, 0), 0x336699u);
+  EXPECT_EQ(ColourAt(s.iSt3.Picture.Bitmap(), 1, 0), 0x336699u);
+  EXPECT_EQ(ColourAt(s.iSt2.Picture.Bitmap(), 0, 0), clBlack);
+  EXPECT_EQ(ColourAt(s.iSt2.Picture.Bitmap(), 1, 0), 0x336699u);
 }
 
 TEST(KeyedToMask, turns_yellow_white_in_marker_and_code_columns_only) {
@@ -186,11 +186,11 @@ TEST(KeyedToMask, turns_yellow_white_in_marker_and_code_columns_only) {
   Convert(s);
   const TBitmap& out = StripOf(s);
   // Content (columns 0-2, row 0): key red; the yellow pixels are not the key, so black.
-  EXPECT_EQ(At(out, 0, 0), clBlack);
-  EXPECT_EQ(At(out, 3, 0), clBlack);   // marker
-  EXPECT_EQ(At(out, 3, 2), clWhite);   // yellow in the marker column
-  EXPECT_EQ(At(out, 7, 1), clWhite);   // yellow in a code column
-  EXPECT_EQ(At(out, 0, 2), clYellow);  // bottom rows are not rewritten
+  EXPECT_EQ(ColourAt(out, 0, 0), clBlack);
+  EXPECT_EQ(ColourAt(out, 3, 0), clBlack);   // marker
+  EXPECT_EQ(ColourAt(out, 3, 2), clWhite);   // yellow in the marker column
+  EXPECT_EQ(ColourAt(out, 7, 1), clWhite);   // yellow in a code column
+  EXPECT_EQ(ColourAt(out, 0, 2), clYellow);  // bottom rows are not rewritten
 }
 
 TEST(KeyedToMask, white_and_black_key_colours_and_a_key_that_does_not_occur) {
@@ -207,7 +207,7 @@ TEST(KeyedToMask, white_and_black_key_colours_and_a_key_that_does_not_occur) {
     TBitmap strip = fixture::Strip{8, 3, c.key, {0, 0, 0, 0}, [&](int x, int) { return c.content[x]; }}.Build();
     Scenario s = Loaded(std::move(strip), 0, TBitmap());
     Convert(s);
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(At(StripOf(s), x, 0), c.mask[x]) << c.key << " x=" << x;
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(ColourAt(StripOf(s), x, 0), c.mask[x]) << c.key << " x=" << x;
   }
 }
 
@@ -216,14 +216,14 @@ TEST(Conversion, strips_too_small_for_a_content_area_change_no_content) {
   TBitmap narrow = Make24(4, 3, [](int x, int) { return x == 0 ? clYellow : 0x123456; });
   Scenario keyed = Loaded(std::move(narrow), 0, TBitmap());
   Convert(keyed);
-  EXPECT_EQ(At(StripOf(keyed), 0, 0), clWhite);  // yellow turns white in every column
+  EXPECT_EQ(ColourAt(StripOf(keyed), 0, 0), clWhite);  // yellow turns white in every column
   EXPECT_EQ(StripOf(keyed).PixelFormat(), pf4bit);
 
   TBitmap low = Make24(9, 1, [](int, int) { return clBlack; });
   Scenario mask = Loaded(std::move(low), 1, Make24(9, 9, LandscapeColour));
   Convert(mask);
-  EXPECT_EQ(At(StripOf(mask), 0, 0), clBlack);  // no content area: untouched
-  EXPECT_EQ(At(StripOf(mask), 4, 0), clAqua);   // the marker still takes the key
+  EXPECT_EQ(ColourAt(StripOf(mask), 0, 0), clBlack);  // no content area: untouched
+  EXPECT_EQ(ColourAt(StripOf(mask), 4, 0), clAqua);   // the marker still takes the key
   EXPECT_EQ(StripOf(mask).PixelFormat(), pf24bit);
 }
 
@@ -240,9 +240,9 @@ TEST(Conversion, a_keyed_strip_converted_twice_loses_the_match_of_its_first_key)
                       .Build();
   Scenario s = Loaded(std::move(strip), 1, Make24(3, 1, [](int x, int) { return x == 2 ? clWhite : 0x204060; }));
   Convert(s);
-  EXPECT_EQ(At(StripOf(s), 1, 0), clAqua);
+  EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
   Convert(s);
   // The aqua pixel becomes aqua OR (landscape AND NOT aqua): aqua with the landscape's red.
-  EXPECT_EQ(At(StripOf(s), 1, 0), 0xFFFF60u);
-  EXPECT_EQ(At(StripOf(s), 0, 0), 0x204060u);  // landscape pixels stay
+  EXPECT_EQ(ColourAt(StripOf(s), 1, 0), 0xFFFF60u);
+  EXPECT_EQ(ColourAt(StripOf(s), 0, 0), 0x204060u);  // landscape pixels stay
 }

@@ -7,7 +7,7 @@
 #include "test_window.h"
 
 using namespace scenario;
-using fixture::At;
+using fixture::ColourAt;
 using fixture::Folder;
 using fixture::Shout;
 using fixture::TestWindow;
@@ -59,7 +59,7 @@ TEST(Loading, finds_lower_case_files_and_sets_the_whole_state) {
   EXPECT_EQ(s.BaseExt, ".BMP");
   EXPECT_EQ(s.LandscapeKind, 1);
   EXPECT_EQ(s.StripForm, 1);
-  EXPECT_EQ(At(s.iBld.Picture.Bitmap(), 7, 3), Land(7, 3));
+  EXPECT_EQ(ColourAt(s.iBld.Picture.Bitmap(), 7, 3), Land(7, 3));
   EXPECT_EQ(std::make_pair(s.iBld.Width, s.iBld.Height), std::make_pair(50, 30));
   EXPECT_EQ(std::make_pair(s.iStr.Width, s.iStr.Height), std::make_pair(40, 20));
   EXPECT_EQ(s.iStr.Picture.Bitmap().PixelFormat(), pf1bit);  // strip 1 exactly as stored

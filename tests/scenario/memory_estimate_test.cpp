@@ -12,6 +12,7 @@
 #include "scenario/engine.h"
 #include "scenario_files.h"
 #include "support/jpeg_fixture.h"
+#include "support/limit_guards.h"
 #include "test_window.h"
 
 using namespace scenario;
@@ -95,7 +96,7 @@ void PutStrips(const Folder& dir, bool masks) {
     const fixture::Strip narrow = strip(120, 30);
     const TBitmap b = narrow.Build();
     dir.Put("hafen.qx4", fixture::BmpIndexed(4, narrow.w, narrow.h, {clBlack, clWhite}, [&](int x, int y) {
-              return fixture::At(b, x, y) == clWhite ? 1 : 0;
+              return fixture::ColourAt(b, x, y) == clWhite ? 1 : 0;
             }));
   } else {
     dir.Put("hafen.qx1", fixture::Strip24(strip(300, 40)));
@@ -113,21 +114,14 @@ class DisplayBits {
   int saved_;
 };
 
-class BudgetGuard {
- public:
-  BudgetGuard() : saved_(MemoryBudgetBytes()) {}
-  ~BudgetGuard() { SetMemoryBudgetBytes(saved_); }
-
- private:
-  uint64_t saved_;
-};
+using support::MemoryBudgetGuard;
 
 }  // namespace
 
 // The estimate must cover the whole load and save: run with a budget of exactly the
 // estimate beside what the process already holds, and a reservation of the estimate.
 TEST(MemoryEstimate, covers_the_peak_of_load_and_save_for_every_landscape_kind_and_strip_form) {
-  BudgetGuard budget;
+  MemoryBudgetGuard budget;
   for (const LandscapeCase& c : kLandscapes) {
     for (const bool masks : {true, false}) {
       SCOPED_TRACE(std::string(c.name) + (masks ? " with mask strips" : " with keyed strips"));
@@ -161,11 +155,7 @@ TEST(MemoryEstimate, covers_the_peak_of_load_and_save_for_every_landscape_kind_a
 // reservation is made before the memory is taken.
 TEST(MemoryEstimate, follows_the_declared_size_of_the_landscape) {
   Folder dir("estimate-declared");
-  bmptest::BmpFields f;
-  f.width = 16000;
-  f.height = 16000;
-  f.bitCount = 24;
-  dir.Put("hafen.bmp", bmptest::BuildBmp(f));  // 54 bytes and three pixels of data
+  dir.Put("hafen.bmp", bmptest::Declared(16000, 16000));  // 54 bytes, no pixel data
   PutStrips(dir, true);
   EXPECT_GE(EstimateScenarioMemory(dir / "hafen.bmp"), TBitmap::RowBytes(16000, 24) * 16000);
 }

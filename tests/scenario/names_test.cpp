@@ -26,6 +26,12 @@ TEST(BaseNames, come_from_the_upper_cased_path) {
   EXPECT_EQ(StripName("/SZEN/HAFEN", 7, false), "/SZEN/HAFEN.qx7");
 }
 
+TEST(LandscapeNames, are_bmp_and_jpeg_pictures_in_any_letter_case) {
+  for (const char* yes : {"a.bmp", "B.JPG", "c.Jpeg", "/x.y/HAFEN.jPeG", ".bmp"}) EXPECT_TRUE(IsLandscapeName(yes)) << yes;
+  for (const char* no : {"a.bmp.bak", "f.QX1", "hafen", "alt.bmp/hafen", "b.jpe", "c.jpegx", "d.png"})
+    EXPECT_FALSE(IsLandscapeName(no)) << no;
+}
+
 TEST(OutputNames, follow_the_name_part_and_the_form_letter) {
   struct Case {
     const char* name;

@@ -9,10 +9,10 @@
 
 namespace fixture {
 
-using ColourAt = std::function<TColor(int, int)>;
+using ColourOf = std::function<TColor(int, int)>;
 
 // A 24-bit file, rows stored bottom-up.
-inline std::vector<uint8_t> Bmp24(int w, int h, const ColourAt& colour) {
+inline std::vector<uint8_t> Bmp24(int w, int h, const ColourOf& colour) {
   bmptest::BmpFields f;
   f.width = w;
   f.height = h;
@@ -53,12 +53,12 @@ inline std::vector<uint8_t> BmpIndexed(int bits, int w, int h, std::vector<TColo
 // A mask strip as a 1-bit file: black and white only.
 inline std::vector<uint8_t> MaskStrip1(const Strip& s) {
   const TBitmap b = s.Build();
-  return BmpIndexed(1, s.w, s.h, {clBlack, clWhite}, [&](int x, int y) { return At(b, x, y) == clWhite ? 1 : 0; });
+  return BmpIndexed(1, s.w, s.h, {clBlack, clWhite}, [&](int x, int y) { return ColourAt(b, x, y) == clWhite ? 1 : 0; });
 }
 
 inline std::vector<uint8_t> Strip24(const Strip& s) {
   const TBitmap b = s.Build();
-  return Bmp24(s.w, s.h, [&](int x, int y) { return At(b, x, y); });
+  return Bmp24(s.w, s.h, [&](int x, int y) { return ColourAt(b, x, y); });
 }
 
 }  // namespace fixture

@@ -4,28 +4,12 @@
 #include <functional>
 
 #include "graphics/bitmap.h"
+#include "support/pixel_fixture.h"
 
 namespace fixture {
 
-// A 24-bit bitmap whose pixel (x, y) is colour(x, y).
-inline TBitmap Make24(int w, int h, const std::function<TColor(int, int)>& colour) {
-  TBitmap b;
-  b.Reset(w, h, pf24bit, 24);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = b.ScanLine(y);
-    for (int x = 0; x < w; ++x, p += 3) {
-      const TColor c = colour(x, y);
-      p[0] = BlueOf(c), p[1] = GreenOf(c), p[2] = RedOf(c);
-    }
-  }
-  return b;
-}
-
-inline TColor At(const TBitmap& b, int x, int y) {
-  uint8_t bgr[3];
-  b.ReadRow24(y, x, 1, bgr);
-  return RGB(bgr[2], bgr[1], bgr[0]);
-}
+using pixfix::ColourAt;
+using pixfix::Make24;
 
 // A strip of w x h: content(x, y) inside the content area, the marker colour at (w-5, 0),
 // the code columns white for `counts` rows from the top and black below, the rest of the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "files/name_text.h"
 #include "scenario/scenario.h"
 
 namespace fixture {
@@ -19,8 +20,8 @@ struct TestWindow : scenario::ScenarioWindow {
   std::function<void()> onMessages;
 
   std::optional<std::string> ChooseLandscape() override { return choice; }
-  void FormResize() override { ++resizes; }
-  void ProcessMessages() override {
+  void Relayout() override { ++resizes; }
+  void PumpEvents() override {
     ++messagePumps;
     if (onMessages) onMessages();
   }
@@ -57,10 +58,6 @@ class Folder {
 };
 
 // Upper-cases a-z as the program does with chosen paths.
-inline std::string Shout(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 32);
-  return s;
-}
+inline std::string Shout(std::string s) { return files::AsciiUpperCase(std::move(s)); }
 
 }  // namespace fixture

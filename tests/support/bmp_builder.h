@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/color.h"
@@ -105,6 +106,17 @@ inline std::vector<uint8_t> BuildBmp(const BmpFields& f) {
   U32(out, f.offBits.value_or(pixelStart));                        // bfOffBits
   out.insert(out.end(), body.begin(), body.end());
   return out;
+}
+
+// A header declaring width x height pixels of the given depth (and colour table), with no
+// pixel data: a file whose declared size alone matters.
+inline std::vector<uint8_t> Declared(int width, int height, int bits = 24, std::vector<TColor> table = {}) {
+  BmpFields f;
+  f.width = width;
+  f.height = height;
+  f.bitCount = uint16_t(bits);
+  f.table = std::move(table);
+  return BuildBmp(f);
 }
 
 // Uncompressed rows in file order, each padded with zeros to a multiple of 4 bytes.

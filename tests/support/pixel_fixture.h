@@ -10,37 +10,32 @@
 
 namespace pixfix {
 
-// A 24-bit bitmap of the given rows of colours (all rows the same length), stored by hand.
-inline TBitmap Rows24(std::initializer_list<std::vector<TColor>> rows) {
+// A w x h 24-bit bitmap whose pixel (x, y) is colour(x, y), stored by hand.
+template <class ColourOf>
+TBitmap Make24(int w, int h, const ColourOf& colour) {
   TBitmap b;
-  const int h = int(rows.size());
-  const int w = h == 0 ? 0 : int(rows.begin()->size());
   b.Reset(w, h, pf24bit, 24);
-  int y = 0;
-  for (const auto& row : rows) {
-    uint8_t* p = b.ScanLine(y++);
-    for (TColor c : row) {
-      *p++ = BlueOf(c);
-      *p++ = GreenOf(c);
-      *p++ = RedOf(c);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* p = b.ScanLine(y);
+    for (int x = 0; x < w; ++x, p += 3) {
+      const TColor c = colour(x, y);
+      p[0] = BlueOf(c), p[1] = GreenOf(c), p[2] = RedOf(c);
     }
   }
   return b;
 }
 
+// A 24-bit bitmap of the given rows of colours (all rows the same length).
+inline TBitmap Rows24(std::initializer_list<std::vector<TColor>> rows) {
+  const std::vector<std::vector<TColor>> r(rows);
+  const int h = int(r.size());
+  const int w = h == 0 ? 0 : int(r.front().size());
+  return Make24(w, h, [&](int x, int y) { return r[size_t(y)][size_t(x)]; });
+}
+
 // A w x h 24-bit bitmap filled with one colour.
 inline TBitmap Filled24(int w, int h, TColor c) {
-  TBitmap b;
-  b.Reset(w, h, pf24bit, 24);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = b.ScanLine(y);
-    for (int x = 0; x < w; ++x) {
-      *p++ = BlueOf(c);
-      *p++ = GreenOf(c);
-      *p++ = RedOf(c);
-    }
-  }
-  return b;
+  return Make24(w, h, [c](int, int) { return c; });
 }
 
 // Colour of pixel (x, y) of a 24-bit bitmap, read from its bytes.
