@@ -136,8 +136,7 @@ void TBitmap::Resize(int width, int height, bool keepPixels) {
   palette_ = std::move(old.palette_);
   masks_ = old.masks_;
   info_ = old.info_;
-  canvas_.CopyMode = old.canvas_.CopyMode;
-  canvas_.Brush = old.canvas_.Brush;
+  canvas_.TakeSettings(old.canvas_);
   if (!keepPixels) {
     Changed();
     return;

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "graphics/bitmap.h"
+#include "graphics/pixel24.h"
 
 namespace {
 
@@ -61,27 +62,12 @@ struct XorOp {
 };
 
 // The brush colour where the source pixel is the chosen colour, the source pixel elsewhere.
-// Branch-free per pixel: dithered or noisy pictures would defeat branch prediction.
 struct ReplaceColorOp {
   static constexpr bool kReadsDest = false;
-  uint32_t key;    // blue | green << 8 | red << 16; anything above 24 bits matches no pixel
-  uint32_t brush;  // the same packing
-  void operator()(uint8_t* d, const uint8_t* s, size_t n) const {
-    const uint32_t k = key, b = brush;
-    for (size_t i = 0; i < n; ++i, d += 3, s += 3) {
-      const uint32_t pixel = uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16;
-      const uint32_t match = 0u - uint32_t(pixel == k);
-      const uint32_t out = (pixel & ~match) | (b & match);
-      d[0] = uint8_t(out);
-      d[1] = uint8_t(out >> 8);
-      d[2] = uint8_t(out >> 16);
-    }
-  }
+  uint32_t key;    // pixel24::KeyOf the chosen colour
+  uint32_t brush;  // pixel24::Of the brush colour
+  void operator()(uint8_t* d, const uint8_t* s, size_t n) const { pixel24::Replace(s, d, n, key, brush); }
 };
-
-uint32_t PackBgr(TColor c) {
-  return uint32_t(BlueOf(c)) | uint32_t(GreenOf(c)) << 8 | uint32_t(RedOf(c)) << 16 | (c & 0xFF000000u);
-}
 
 // Applies op to every pixel of dest whose own position and whose source position (same
 // offset in source) both lie inside their bitmaps. Rectangles of different sizes are
@@ -170,5 +156,5 @@ void TCanvas::CopyRect(TRect dest, const TCanvas& canvas, TRect source) {
 void TCanvas::BrushCopy(TRect dest, const TBitmap& bitmap, TRect source, TColor color) {
   TBitmap& dst = *bitmap_;
   dst.Changed();
-  ForEachRun(dst, dest, bitmap, source, ReplaceColorOp{PackBgr(color), PackBgr(Brush.Color & 0xFFFFFF)});
+  ForEachRun(dst, dest, bitmap, source, ReplaceColorOp{pixel24::KeyOf(color), pixel24::Of(Brush.Color)});
 }

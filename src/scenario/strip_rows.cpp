@@ -2,19 +2,15 @@
 
 #include <cstring>
 
+#include "graphics/pixel24.h"
+
 namespace scenario::rows {
 namespace {
 
 // A pixel is handled as the 24-bit value of its three bytes, blue in the low byte.
-inline uint32_t Load(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
-
-inline void Store(uint8_t* p, uint32_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-  p[2] = uint8_t(v >> 16);
-}
-
-inline uint32_t PixelOf(TColor c) { return uint32_t(BlueOf(c)) | uint32_t(GreenOf(c)) << 8 | uint32_t(RedOf(c)) << 16; }
+using pixel24::Load;
+using pixel24::Store;
+inline uint32_t PixelOf(TColor c) { return pixel24::Of(c); }
 inline bool Matchable(TColor c) { return (c >> 24) == 0; }
 
 // All ones where the condition holds, else zero.
@@ -131,13 +127,7 @@ void KeyedToMask(const uint8_t* pristine, uint8_t* mask, uint8_t* blacked, int n
 }
 
 void ReplaceColour(const uint8_t* in, uint8_t* out, int n, TColor from, TColor to) {
-  const uint32_t f = Matchable(from) ? PixelOf(from) : 0xFFFFFFFFu;
-  const uint32_t t = PixelOf(to);
-  for (int i = 0; i < n; ++i) {
-    const uint32_t p = Load(in + 3 * i);
-    const uint32_t hit = Where(p == f);
-    Store(out + 3 * i, (t & hit) | (p & ~hit));
-  }
+  if (n > 0) pixel24::Replace(in, out, size_t(n), pixel24::KeyOf(from), PixelOf(to));
 }
 
 unsigned MaskToKeyed(const uint8_t* mask, const uint8_t* landscape, uint8_t* keyed, uint8_t* replaced, int n,
