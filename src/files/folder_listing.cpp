@@ -31,16 +31,8 @@ std::atomic<unsigned long long> folderReads{0};
 
 FolderState StateOf(const std::string& folder) {
   struct stat st;
-  FolderState s;
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return s;
-  s.known = true;
-  s.dev = (long long)st.st_dev;
-  s.ino = (long long)st.st_ino;
-  s.mtimeSec = st.st_mtim.tv_sec;
-  s.mtimeNsec = st.st_mtim.tv_nsec;
-  s.ctimeSec = st.st_ctim.tv_sec;
-  s.ctimeNsec = st.st_ctim.tv_nsec;
-  return s;
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return detail::StampFrom(st);
 }
 
 void Insert(Listing& listing, const std::string& name) {
@@ -57,7 +49,7 @@ Listing Read(const std::string& folder, const FolderState& state) {
   folderReads.fetch_add(1, std::memory_order_relaxed);
   DIR* d = ::opendir(folder.c_str());
   if (!d) {
-    listing.state.known = false;
+    listing.state.exists = false;
     return listing;
   }
   while (dirent* e = ::readdir(d)) {
@@ -81,7 +73,7 @@ void DropLeastRecentlyUsed() {
 
 std::vector<std::string> CaseVariants(const std::string& folder, const std::string& name) {
   const FolderState now = StateOf(folder);
-  if (!now.known) return {};
+  if (!now.exists) return {};
   std::lock_guard lock(mutex);
   auto it = listings.find(folder);
   if (it == listings.end() || it->second.state != now) {
@@ -101,7 +93,7 @@ void NoteCreated(const std::string& folder, const std::string& name, const Folde
   std::lock_guard lock(mutex);
   const auto it = listings.find(folder);
   if (it == listings.end()) return;
-  if (!before.known || it->second.state != before) {
+  if (!before.exists || it->second.state != before) {
     listings.erase(it);  // changed by someone else as well: read it again when asked
     return;
   }

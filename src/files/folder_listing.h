@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "files/files.h"
+
 namespace files {
 
 // The entries of folder whose names equal name without regard to the case of a-z and A-Z,
@@ -16,11 +18,8 @@ std::vector<std::string> CaseVariants(const std::string& folder, const std::stri
 
 // The state of a folder just before this process adds or replaces an entry in it; handed
 // back to NoteCreated after the change, so that a listing that was current stays current.
-struct FolderState {
-  bool known = false;
-  long long dev = 0, ino = 0, mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
-  bool operator==(const FolderState&) const = default;
-};
+// The folder's stamp: `exists` is false when it is no folder that could be looked at.
+using FolderState = FileStamp;
 FolderState StateBeforeChange(const std::string& folder);
 void NoteCreated(const std::string& folder, const std::string& name, const FolderState& before);
 

@@ -66,17 +66,8 @@ bool FileExists(const std::string& path) {
 
 FileStamp StampOf(const std::string& path) {
   struct stat st;
-  FileStamp s;
-  if (::stat(Resolve(path).c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.dev = (long long)st.st_dev;
-  s.ino = (long long)st.st_ino;
-  s.size = (long long)st.st_size;
-  s.mtimeSec = st.st_mtim.tv_sec;
-  s.mtimeNsec = st.st_mtim.tv_nsec;
-  s.ctimeSec = st.st_ctim.tv_sec;
-  s.ctimeNsec = st.st_ctim.tv_nsec;
-  return s;
+  if (::stat(Resolve(path).c_str(), &st) != 0) return {};
+  return detail::StampFrom(st);
 }
 
 }  // namespace files

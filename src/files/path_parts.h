@@ -1,8 +1,11 @@
 #pragma once
 // Splitting paths into the folder and the name within it (inside src/files only).
 
+#include <sys/stat.h>
+
 #include <string>
 
+#include "files/files.h"
 #include "files/name_text.h"
 
 namespace files::detail {
@@ -29,5 +32,19 @@ inline std::string NameOf(const std::string& path) {
 
 // The key under which names that differ only in letter case meet.
 inline std::string Folded(std::string text) { return AsciiUpperCase(std::move(text)); }
+
+// What identifies the entry that stat described: a replaced or rewritten one differs.
+inline FileStamp StampFrom(const struct stat& st) {
+  FileStamp s;
+  s.exists = true;
+  s.dev = (long long)st.st_dev;
+  s.ino = (long long)st.st_ino;
+  s.size = (long long)st.st_size;
+  s.mtimeSec = st.st_mtim.tv_sec;
+  s.mtimeNsec = st.st_mtim.tv_nsec;
+  s.ctimeSec = st.st_ctim.tv_sec;
+  s.ctimeNsec = st.st_ctim.tv_nsec;
+  return s;
+}
 
 }  // namespace files::detail
