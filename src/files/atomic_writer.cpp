@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <cstdio>
 
 #include "errors/errors.h"
@@ -21,6 +23,9 @@ mode_t ProcessUmask() {
   }();
   return mask;
 }
+
+// Small writes are gathered here; what is at least this large goes to the file directly.
+constexpr size_t kBufferBytes = size_t(64) << 10;
 
 bool TemporaryFilesUnsupported(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOENT; }
 
@@ -75,7 +80,7 @@ AtomicWriter::AtomicWriter(const std::string& path) : path_(path) {
   }
   if (fd_ < 0) errors::ThrowFileCreate(path_, err);
   ::fchmod(fd_, mode);  // the umask applied at creation; the old file's bits are kept whole
-  buffer_.reserve(1 << 20);
+  buffer_.reserve(kBufferBytes);
 }
 
 void AtomicWriter::OpenNamedTemporary(mode_t mode) {
@@ -104,7 +109,7 @@ void AtomicWriter::OpenInPlace() {
     errors::ThrowFileCreate(path_, EACCES);
   }
   inPlace_ = true;
-  buffer_.reserve(1 << 20);
+  buffer_.reserve(kBufferBytes);
 }
 
 AtomicWriter::~AtomicWriter() {
@@ -122,6 +127,35 @@ void AtomicWriter::WriteOut(const uint8_t* p, size_t size) {
     done += size_t(n);
   }
   written_ += size;
+  StartWriteBack();
+}
+
+void AtomicWriter::WriteOut(std::span<const std::span<const uint8_t>> pieces) {
+  iovec vectors[64];
+  size_t first = 0, skip = 0;  // the piece to go on with, and its bytes already written
+  for (;;) {
+    while (first < pieces.size() && pieces[first].size() == skip) ++first, skip = 0;  // done or empty
+    if (first == pieces.size()) break;
+    int count = 0;
+    for (size_t i = first; i < pieces.size() && count < int(std::size(vectors)); ++i, ++count) {
+      const size_t from = i == first ? skip : 0;
+      vectors[count] = {const_cast<uint8_t*>(pieces[i].data()) + from, pieces[i].size() - from};
+    }
+    ssize_t n = ::writev(fd_, vectors, count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) errors::ThrowWriteError();
+    written_ += uint64_t(n);
+    for (size_t left = size_t(n); left > 0;) {  // steps over what was written
+      const size_t rest = pieces[first].size() - skip;
+      if (left < rest) {
+        skip += left;
+        break;
+      }
+      left -= rest;
+      ++first;
+      skip = 0;
+    }
+  }
   StartWriteBack();
 }
 
@@ -143,6 +177,17 @@ void AtomicWriter::Write(const void* data, size_t size) {
     return;
   }
   buffer_.insert(buffer_.end(), p, p + size);
+}
+
+void AtomicWriter::Write(std::span<const std::span<const uint8_t>> pieces) {
+  size_t total = 0;
+  for (std::span<const uint8_t> piece : pieces) total += piece.size();
+  if (total < kBufferBytes) {
+    for (std::span<const uint8_t> piece : pieces) Write(piece);
+    return;
+  }
+  Flush();
+  WriteOut(pieces);
 }
 
 void AtomicWriter::Flush() {

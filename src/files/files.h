@@ -94,6 +94,8 @@ class AtomicWriter {
 
   void Write(const void* data, size_t size);
   void Write(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
+  // Consecutive pieces; large ones in all are written from where they lie, without a copy.
+  void Write(std::span<const std::span<const uint8_t>> pieces);
   // Flushes, syncs and puts the new file in place of the target.
   void Commit();
 
@@ -103,6 +105,7 @@ class AtomicWriter {
   void NameTemporary();
   void Flush();
   void WriteOut(const uint8_t* p, size_t size);
+  void WriteOut(std::span<const std::span<const uint8_t>> pieces);
   void StartWriteBack();
   std::string path_;    // as given, for messages
   std::string folder_;  // the folder of the name on disk

@@ -18,10 +18,14 @@ void ReadBitmapBytes(TBitmap& bitmap, std::span<const uint8_t> bytes);
 
 // Receives a file's bytes in order, piece by piece.
 using ByteSink = std::function<void(std::span<const uint8_t>)>;
+// Receives a file's bytes in order, a few consecutive pieces at a time; the pieces are valid
+// only during the call.
+using PiecesSink = std::function<void(std::span<const std::span<const uint8_t>>)>;
 
-// Produces the Windows bitmap file of the bitmap and hands it to sink in pieces of at most
-// about a megabyte (one row at least), so a large picture never exists twice in memory.
-void WriteBitmapBytes(const TBitmap& bitmap, const ByteSink& sink);
+// Produces the Windows bitmap file of the bitmap and hands it to sink, at most about a
+// megabyte (one row at least) at a time. The pixel rows are handed over where they lie in
+// the bitmap, so a large picture is neither held twice nor copied on its way to a file.
+void WriteBitmapBytes(const TBitmap& bitmap, const PiecesSink& sink);
 
 // The whole file in memory.
 std::vector<uint8_t> BitmapFileBytes(const TBitmap& bitmap);

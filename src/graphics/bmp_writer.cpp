@@ -115,57 +115,68 @@ std::vector<uint8_t> Headers(const TBitmap& bitmap, const Layout& l) {
   return out;
 }
 
-// Pixel rows from the bottom one up, each padded with zero bytes to its 4-byte boundary: the
-// chunk starts zeroed and only the pixel bytes of each row are ever written into it, so
+// Hands one piece to sink.
+void Hand(const PiecesSink& sink, std::span<const uint8_t> piece) { sink(std::span(&piece, 1)); }
+
+// Pixel rows from the bottom one up, each padded with zero bytes to its 4-byte boundary. The
+// pixel bytes of each row go out where they lie and the padding from a row of zeros, so
 // whatever stands in the storage's padding never reaches the file.
-void WriteRows(const TBitmap& bitmap, const Layout& l, const ByteSink& sink) {
+void WriteRows(const TBitmap& bitmap, const Layout& l, const PiecesSink& sink) {
   const int width = bitmap.Width();
   const size_t rowBytes = size_t(l.rowBytes);
   const size_t pixelBytes = size_t((uint64_t(width) * uint64_t(l.bits) + 7) / 8);
-  const bool device = bitmap.PixelFormat() == pfDevice;
   const size_t rowsPerChunk = std::max<size_t>(1, kChunkBytes / rowBytes);
-  std::vector<uint8_t> chunk(std::min<size_t>(rowsPerChunk, size_t(bitmap.Height())) * rowBytes);
+  const size_t rows = std::min<size_t>(rowsPerChunk, size_t(bitmap.Height()));
 
-  int y = bitmap.Height() - 1;
-  while (y >= 0) {
-    uint8_t* dst = chunk.data();
-    for (size_t k = 0; k < rowsPerChunk && y >= 0; ++k, --y, dst += rowBytes) {
-      if (device) {
-        bitmap.ReadRow24(y, 0, width, dst);
-      } else {
-        std::memcpy(dst, bitmap.ScanLine(y), pixelBytes);
-      }
+  if (bitmap.PixelFormat() == pfDevice) {  // stored otherwise than written: made row by row
+    std::vector<uint8_t> chunk(rows * rowBytes);
+    for (int y = bitmap.Height() - 1; y >= 0;) {
+      uint8_t* dst = chunk.data();
+      for (size_t k = 0; k < rowsPerChunk && y >= 0; ++k, --y, dst += rowBytes) bitmap.ReadRow24(y, 0, width, dst);
+      Hand(sink, std::span<const uint8_t>(chunk.data(), size_t(dst - chunk.data())));
     }
-    sink(std::span<const uint8_t>(chunk.data(), size_t(dst - chunk.data())));
+    return;
+  }
+  static constexpr uint8_t kZeros[4] = {};
+  const size_t padding = rowBytes - pixelBytes;  // 0 to 3
+  std::vector<std::span<const uint8_t>> pieces;
+  pieces.reserve(rows * 2);
+  for (int y = bitmap.Height() - 1; y >= 0;) {
+    pieces.clear();
+    for (size_t k = 0; k < rowsPerChunk && y >= 0; ++k, --y) {
+      pieces.emplace_back(bitmap.ScanLine(y), pixelBytes);
+      if (padding > 0) pieces.emplace_back(kZeros, padding);
+    }
+    sink(pieces);
   }
 }
 
 }  // namespace
 
-void WriteBitmapBytes(const TBitmap& bitmap, const ByteSink& sink) {
+void WriteBitmapBytes(const TBitmap& bitmap, const PiecesSink& sink) {
   if (bitmap.Empty()) return;
   const std::vector<uint8_t>& rle = bitmap.RleFile();
   if (!rle.empty()) {
     // Undrawn since it was read from a run-length file: that file again, byte for byte.
     for (size_t pos = 0; pos < rle.size(); pos += kChunkBytes)
-      sink(std::span<const uint8_t>(rle).subspan(pos, std::min(kChunkBytes, rle.size() - pos)));
+      Hand(sink, std::span<const uint8_t>(rle).subspan(pos, std::min(kChunkBytes, rle.size() - pos)));
     return;
   }
   const Layout layout = LayoutOf(bitmap);
-  sink(Headers(bitmap, layout));
+  Hand(sink, Headers(bitmap, layout));
   WriteRows(bitmap, layout, sink);
 }
 
 std::vector<uint8_t> BitmapFileBytes(const TBitmap& bitmap) {
   std::vector<uint8_t> bytes;
-  WriteBitmapBytes(bitmap, [&bytes](std::span<const uint8_t> piece) {
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  WriteBitmapBytes(bitmap, [&bytes](std::span<const std::span<const uint8_t>> pieces) {
+    for (std::span<const uint8_t> piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
   });
   return bytes;
 }
 
 void TBitmap::SaveToFile(const std::string& path) const {
   files::AtomicWriter out(path);
-  WriteBitmapBytes(*this, [&out](std::span<const uint8_t> piece) { out.Write(piece); });
+  WriteBitmapBytes(*this, [&out](std::span<const std::span<const uint8_t>> pieces) { out.Write(pieces); });
   out.Commit();
 }

@@ -68,7 +68,7 @@ std::vector<TRGBQuad> ReducedPalette(const jpeg_decompress_struct& info, bool in
 void TJPEGImage::DecodeTo(TBitmap& target) const {
   // Everything with a destructor lives in this frame, outside the guarded libjpeg calls.
   MemoryCharge buffers;  // outlives the decompressor, which frees its buffers when destroyed
-  jpeg_session::Decompressor reader(data_.data(), data_.size());
+  jpeg_session::Decompressor reader(data_.data(), size_);
   jpeg_decompress_struct& info = reader.Info();
   reader.Run([&] { jpeg_read_header(&info, TRUE); });
 

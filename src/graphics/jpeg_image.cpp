@@ -1,6 +1,8 @@
 #include "graphics/jpeg_image.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -73,31 +75,28 @@ void TJPEGImage::LoadFromFile(const std::string& path) {
   if (size >= sizeof head && file.ReadAt(0, std::span<const files::InputFile::Piece>(&headPiece, 1)) == sizeof head &&
       !BeginsWithImageStart(head)) {
     // libjpeg judges it on these bytes alone, with its own message.
-    LoadFromBytes(std::vector<uint8_t>(head, head + sizeof head));
+    LoadFromBytes(head);
     return;
   }
-  MemoryCharge charge(size);
-  std::vector<uint8_t> bytes;
-  try {
-    bytes.resize(size_t(size));
-  } catch (const std::bad_alloc&) {
-    errors::ThrowOutOfResources();
-  }
+  if (size > SIZE_MAX) errors::ThrowOutOfResources();
+  // Every byte the file gives is read over; the rest (a file that shrank) is never looked at.
+  PictureBytes bytes(size_t(size), PictureBytes::kUndefined);
   const files::InputFile::Piece whole{bytes.data(), bytes.size()};
-  bytes.resize(size_t(file.ReadAt(0, std::span<const files::InputFile::Piece>(&whole, 1))));
-  LoadFromBytes(std::move(bytes), std::move(charge));
+  const size_t got = size_t(file.ReadAt(0, std::span<const files::InputFile::Piece>(&whole, 1)));
+  Adopt(std::move(bytes), got);
 }
 
-void TJPEGImage::LoadFromBytes(std::vector<uint8_t> bytes) {
-  MemoryCharge charge(bytes.size());
-  LoadFromBytes(std::move(bytes), std::move(charge));
+void TJPEGImage::LoadFromBytes(std::span<const uint8_t> bytes) {
+  PictureBytes copy(bytes.size(), PictureBytes::kUndefined);
+  if (!bytes.empty()) std::memcpy(copy.data(), bytes.data(), bytes.size());
+  Adopt(std::move(copy), bytes.size());
 }
 
-void TJPEGImage::LoadFromBytes(std::vector<uint8_t> bytes, MemoryCharge charge) {
+void TJPEGImage::Adopt(PictureBytes bytes, size_t size) {
   int width = 0, height = 0, components = 0;
   // An empty file is taken as it is; decoding it reports the error.
-  if (!bytes.empty()) {
-    jpeg_session::Decompressor reader(bytes.data(), bytes.size());
+  if (size > 0) {
+    jpeg_session::Decompressor reader(bytes.data(), size);
     jpeg_decompress_struct& info = reader.Info();
     reader.Run([&] { jpeg_read_header(&info, TRUE); });
     width = int(info.image_width);
@@ -106,7 +105,7 @@ void TJPEGImage::LoadFromBytes(std::vector<uint8_t> bytes, MemoryCharge charge) 
   }
   // Only a readable header replaces the picture held so far.
   data_ = std::move(bytes);
-  dataCharge_ = std::move(charge);
+  size_ = size;
   width_ = width;
   height_ = height;
   components_ = components;

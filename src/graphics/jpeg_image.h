@@ -2,33 +2,32 @@
 // A JPEG picture: the whole file kept in memory, its header read at load.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "graphics/bmp_io.h"
 #include "graphics/graphic.h"
-#include "graphics/memory_budget.h"
+#include "graphics/picture_bytes.h"
 
 class TBitmap;
 
 class TJPEGImage final : public TGraphic {
  public:
   const char* ClassName() const override { return "TJPEGImage"; }
-  bool Empty() const override { return data_.empty(); }
+  bool Empty() const override { return size_ == 0; }
 
   // Keeps the file's bytes and, unless the file is empty, reads its header (size and colour
   // space). Errors there raise EJPEG "JPEG-Fehler #<libjpeg message code>". A file that
   // does not begin with the start-of-image marker fails on its first bytes, without being
   // read whole; the bytes kept are charged to the memory budget before they are read.
   void LoadFromFile(const std::string& path);
-  void LoadFromBytes(std::vector<uint8_t> bytes);  // charges the bytes, already allocated
-  // Bytes charged by the caller before it allocated them.
-  void LoadFromBytes(std::vector<uint8_t> bytes, MemoryCharge charge);
+  void LoadFromBytes(std::span<const uint8_t> bytes);  // a charged copy of them
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Components() const { return components_; }
-  const std::vector<uint8_t>& Data() const { return data_; }
+  std::span<const uint8_t> Data() const { return {data_.data(), size_}; }
 
   // Decodes at full size with block smoothing and the accurate inverse DCT into target:
   // pf24bit, or pf8bit with a 236-colour palette for a grayscale JPEG and for every JPEG
@@ -47,8 +46,13 @@ class TJPEGImage final : public TGraphic {
   static void EncodeTo(const TBitmap& bitmap, const ByteSink& sink);
 
  private:
-  MemoryCharge dataCharge_;  // declared before the bytes: charged before they are read
-  std::vector<uint8_t> data_;
+  // Takes bytes (the first size of them hold the file) once their header has been read.
+  void Adopt(PictureBytes bytes, size_t size);
+
+  // The file's bytes, charged before they are read; picture memory, so a batch worker
+  // reuses one block for the file of each landscape instead of faulting in fresh pages.
+  PictureBytes data_;
+  size_t size_ = 0;  // the bytes of data_ that the file filled
   int width_ = 0, height_ = 0, components_ = 0;
 };
 

@@ -136,6 +136,49 @@ TEST_F(Replacing, a_write_that_fails_part_way_leaves_the_old_file_intact) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
 }
 
+TEST_F(Replacing, gathered_pieces_arrive_in_order_and_a_failure_part_way_keeps_the_old_file) {
+  // Pieces of every size around the writer's buffer and vector limits, empty ones among them.
+  std::vector<std::vector<uint8_t>> bytes;
+  for (size_t size : {size_t(0), size_t(1), size_t(3), size_t(0), size_t(70000), size_t(5)}) bytes.emplace_back(size);
+  for (int i = 0; i < 150; ++i) bytes.emplace_back(size_t(997 + i));
+  std::vector<uint8_t> expected;
+  std::vector<std::span<const uint8_t>> pieces;
+  uint8_t next = 1;
+  for (std::vector<uint8_t>& piece : bytes) {
+    for (uint8_t& b : piece) b = next++;
+    expected.insert(expected.end(), piece.begin(), piece.end());
+    pieces.emplace_back(piece);
+  }
+  const std::string target = Put("HAFEN.qx1", "the previous strip");
+  {
+    files::AtomicWriter out(target);
+    out.Write(std::span<const uint8_t>(expected).first(10));  // buffered bytes go first
+    out.Write(pieces);
+    out.Commit();
+  }
+  std::vector<uint8_t> head(expected.begin(), expected.begin() + 10);
+  head.insert(head.end(), expected.begin(), expected.end());
+  EXPECT_EQ(files::ReadFile(target), head);
+
+  files::WriteFile(target, std::vector<uint8_t>{'o', 'l', 'd'});
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 100001;  // ends inside a piece
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(
+      {
+        files::AtomicWriter out(target);
+        out.Write(pieces);
+        out.Commit();
+      },
+      EWriteError);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(Content(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
+}
+
 namespace {
 using ChosenFolderNames = TempFolder;
 using FolderListings = TempFolder;

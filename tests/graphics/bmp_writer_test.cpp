@@ -456,14 +456,17 @@ TEST_F(BmpSave, file_holds_the_written_bytes_and_replaces_old_content) {
 TEST(BmpStream, large_bitmap_goes_out_in_bounded_pieces) {
   TBitmap b = Blank(1500, 400, pf24bit, 24);  // 1.8 MB of rows
   b.ScanLine(0)[0] = 0x11;                    // top-left blue byte
-  std::vector<size_t> pieces;
+  std::vector<size_t> calls;  // bytes handed over in each call
   std::vector<uint8_t> all;
-  WriteBitmapBytes(b, [&](std::span<const uint8_t> piece) {
-    pieces.push_back(piece.size());
-    all.insert(all.end(), piece.begin(), piece.end());
+  WriteBitmapBytes(b, [&](std::span<const std::span<const uint8_t>> pieces) {
+    calls.push_back(0);
+    for (std::span<const uint8_t> piece : pieces) {
+      calls.back() += piece.size();
+      all.insert(all.end(), piece.begin(), piece.end());
+    }
   });
-  EXPECT_GE(pieces.size(), 3u);
-  for (size_t n : pieces) EXPECT_LE(n, size_t(1) << 20);
+  EXPECT_GE(calls.size(), 3u);
+  for (size_t n : calls) EXPECT_LE(n, size_t(1) << 20);
   const ParsedBmp p = ParseBmp(all);
   EXPECT_EQ(p.bytes.size(), p.file.size);
   EXPECT_EQ(p.Pixel(0, 0), RGB(0, 0, 0x11));

@@ -110,7 +110,7 @@ TEST_F(JpegTest, load_reads_size_and_components_and_keeps_the_bytes) {
   EXPECT_EQ(jpeg.Width(), kOddWidth);
   EXPECT_EQ(jpeg.Height(), kOddHeight);
   EXPECT_EQ(jpeg.Components(), 3);
-  EXPECT_EQ(jpeg.Data(), colour);
+  EXPECT_EQ(std::vector<uint8_t>(jpeg.Data().begin(), jpeg.Data().end()), colour);
   EXPECT_FALSE(jpeg.Empty());
 
   jpeg.LoadFromBytes(jpeg_fixture::EncodeGray(8, 5, GradientGray(8, 5)));
@@ -163,7 +163,7 @@ TEST_F(JpegTest, unreadable_header_raises_message_code_and_keeps_previous_pictur
     } catch (const EJPEG& e) {
       EXPECT_EQ(e.what(), JpegMessage(c.code)) << c.name;
     }
-    EXPECT_EQ(jpeg.Data(), previous) << c.name;
+    EXPECT_EQ(std::vector<uint8_t>(jpeg.Data().begin(), jpeg.Data().end()), previous) << c.name;
     EXPECT_EQ(jpeg.Width(), 8) << c.name;
   }
 }
