@@ -292,7 +292,7 @@ std::vector<RatioRow> Ratios(const RepetitionCollector& times) {
       {"convert strip mask -> keyed", "convert_mask_to_keyed", "convert_floor", 8.0},
       {"convert strip keyed -> mask", "convert_keyed_to_mask", "convert_floor", 8.0},
       {"save to keyed form (BMP landscape)", "save_to_keyed", "save_to_keyed_floor", 2.0},
-      {"save to mask form (JPEG landscape)", "save_to_mask", "save_to_mask_floor", 2.0},
+      {"save to mask form (JPEG landscape)", "save_to_mask", "save_to_mask_floor", 1.25},
   };
   std::vector<RatioRow> rows;
   for (const Measure& s : measures) {
@@ -354,12 +354,17 @@ int main(int argc, char** argv) {
 
   bench::StartBatchSpawner();
   bench::Inputs& inputs = bench::Prepare();
-  bench::RegisterAll(inputs);
-  bench::RegisterBatch(inputs.files.folder, inputs.files.maskLandscape);
   bench::RepetitionCollector collector;
+  // The single operations first, then the batch runs on their own: each batch run writes
+  // 640 MB, whose write-back would otherwise fall into the other benchmarks' repetitions.
+  bench::RegisterAll(inputs);
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::ClearRegisteredBenchmarks();
+  bench::RegisterBatch(inputs.files.folder, inputs.files.maskLandscape);
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
   bench::StopBatchSpawner();
+  bench::RemoveBatchOutputs();
 
   std::vector<bench::RatioRow> ratios = bench::Ratios(collector);
   std::vector<bench::MemoryRow> memory = bench::Memory(inputs);

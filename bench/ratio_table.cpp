@@ -38,12 +38,14 @@ void PrintTable(const std::vector<RatioRow>& ratios, const std::vector<MemoryRow
   std::printf("\n%-*s | median ms | floor ms | ratio | limit | ok\n", w, "what");
   std::printf("%s\n", std::string(width + 47, '-').c_str());
   for (const RatioRow& r : ratios) {
+    char limit[16] = "    -";
+    if (r.limited()) std::snprintf(limit, sizeof limit, "%5.2f", r.limit);
     if (!r.measured()) {
-      std::printf("%-*s |         - |        - |     - | %5.2f | not run\n", w, r.what.c_str(), r.limit);
+      std::printf("%-*s |         - |        - |     - | %s | not run\n", w, r.what.c_str(), limit);
       continue;
     }
-    std::printf("%-*s | %9.3f | %8.3f | %5.2f | %5.2f | %s\n", w, r.what.c_str(), r.medianMs, r.floorMs, r.ratio(),
-                r.limit, r.ok() ? "yes" : "NO");
+    std::printf("%-*s | %9.3f | %8.3f | %5.2f | %s | %s\n", w, r.what.c_str(), r.medianMs, r.floorMs, r.ratio(), limit,
+                !r.limited() ? "-" : r.ok() ? "yes" : "NO");
   }
   if (memory.empty()) return;
   std::printf("\n%-*s | peak MiB | limit MiB | ok\n", w, "memory");

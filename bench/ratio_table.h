@@ -27,10 +27,11 @@ struct RatioRow {
   std::string what;
   double medianMs = -1;
   double floorMs = -1;
-  double limit = 0;
+  double limit = 0;  // 0: no limit, the row is shown for what it tells
   bool measured() const { return medianMs > 0 && floorMs > 0; }
   double ratio() const { return medianMs / floorMs; }
-  bool ok() const { return measured() && ratio() <= limit; }
+  bool limited() const { return limit > 0; }
+  bool ok() const { return measured() && (!limited() || ratio() <= limit); }
 };
 
 struct MemoryRow {
