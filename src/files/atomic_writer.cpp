@@ -45,7 +45,16 @@ std::string TemporaryNameFor(const std::string& name) {
 }
 
 AtomicWriter::AtomicWriter(const std::string& path) : path_(path) {
-  const std::string onDisk = Resolve(path);
+  try {
+    Open();
+  } catch (...) {
+    Release();  // no destructor runs for a writer that was never made
+    throw;
+  }
+}
+
+void AtomicWriter::Open() {
+  const std::string onDisk = Resolve(path_);
   folder_ = detail::FolderOf(onDisk);
   name_ = detail::NameOf(onDisk);
   if (name_.empty() || name_ == "." || name_ == "..") errors::ThrowFileCreate(path_, EISDIR);
@@ -112,10 +121,14 @@ void AtomicWriter::OpenInPlace() {
   buffer_.reserve(kBufferBytes);
 }
 
-AtomicWriter::~AtomicWriter() {
+AtomicWriter::~AtomicWriter() { Release(); }
+
+void AtomicWriter::Release() noexcept {
   if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
   if (!committed_ && !temp_.empty()) ::unlinkat(dirFd_, temp_.c_str(), 0);
   if (dirFd_ >= 0) ::close(dirFd_);
+  dirFd_ = -1;
 }
 
 void AtomicWriter::WriteOut(const uint8_t* p, size_t size) {

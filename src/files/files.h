@@ -100,6 +100,8 @@ class AtomicWriter {
   void Commit();
 
  private:
+  void Open();
+  void Release() noexcept;  // closes what is open and drops an uncommitted new file
   void OpenNamedTemporary(mode_t mode);
   void OpenInPlace();
   void NameTemporary();

@@ -100,7 +100,10 @@ TEST_F(Replacing, an_existing_file_of_any_case_is_replaced_and_keeps_its_mode) {
 TEST_F(Replacing, a_read_only_target_or_missing_folder_is_not_created_and_stays) {
   const std::string target = Put("HAFEN##A.qx1", "keep");
   fs::permissions(target, fs::perms::owner_read);
-  EXPECT_THROW(files::WriteFile(target, std::vector<uint8_t>{'x'}), EFCreateError);
+  auto openDescriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
+  const auto before = openDescriptors();
+  for (int i = 0; i < 20; ++i) EXPECT_THROW(files::WriteFile(target, std::vector<uint8_t>{'x'}), EFCreateError);
+  EXPECT_EQ(openDescriptors(), before) << "a refused write keeps the folder open";
   EXPECT_EQ(Content(target), "keep");
   try {
     files::WriteFile(root_.string() + "/NEU/HAFEN##A.bmp", std::vector<uint8_t>{'x'});
