@@ -21,11 +21,12 @@ int NotAFile(const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : ENXI
 std::vector<uint8_t> ReadFile(const std::string& path) { return InputFile(path).ReadAll(); }
 
 InputFile::InputFile(const std::string& path) {
-  const std::string onDisk = Resolve(path);
   // Only regular files are pictures. A FIFO or a device is refused before it is opened;
   // opening without waiting and checking what was opened covers one put in its place meanwhile.
   struct stat st;
-  if (::stat(onDisk.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) errors::ThrowFileOpen(path, NotAFile(st));
+  const std::string onDisk = Resolve(path, &st);
+  if (st.st_mode == 0 && ::stat(onDisk.c_str(), &st) != 0) st.st_mode = S_IFREG;  // the open tells
+  if (!S_ISREG(st.st_mode)) errors::ThrowFileOpen(path, NotAFile(st));
   fd_ = ::open(onDisk.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) errors::ThrowFileOpen(path, errno);
   int err = 0;
@@ -33,7 +34,7 @@ InputFile::InputFile(const std::string& path) {
     err = errno;
   else if (!S_ISREG(st.st_mode))
     err = NotAFile(st);
-  else if (const int flags = ::fcntl(fd_, F_GETFL); flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
+  else if (::fcntl(fd_, F_SETFL, 0) != 0)  // of the flags it sets, only O_NONBLOCK was given
     err = errno;
   if (err != 0) {
     ::close(fd_);

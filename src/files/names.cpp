@@ -59,6 +59,15 @@ std::string Resolve(const std::string& path) {
   return ResolveEachComponent(path);
 }
 
+std::string Resolve(const std::string& path, struct stat* named) {
+  named->st_mode = 0;
+  std::string onDisk;
+  if (const ChosenFolder* chosen = ChosenFolder::Current(); chosen && chosen->Map(path, onDisk)) return onDisk;
+  if (::stat(path.c_str(), named) == 0) return path;  // exists, so also for the lookup below
+  named->st_mode = 0;
+  return Resolve(path);
+}
+
 bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
