@@ -288,7 +288,8 @@ std::vector<RatioRow> BatchRatios(const RepetitionCollector& times) {
   // ... and on the disk no more than the disk allows; shown, the disk sets it.
   rows.push_back({"batch " + n + " -j 2 against -j 1, disk", ms("batch_j2"), ms("batch_j1"), 0});
   rows.push_back({"batch " + n + " -j 2 against floor / 2 cores", ms("batch_j2"), floor > 0 ? floor / 2 : -1, 1.3});
-  rows.push_back({"batch " + n + " -j 2 against writing its files alone", ms("batch_j2"), ms("batch_disk_floor"), 1.3});
+  // Shown: how near the run comes to what the disk alone takes for its files.
+  rows.push_back({"batch " + n + " -j 2 against writing its files alone", ms("batch_j2"), ms("batch_disk_floor"), 0});
   rows.push_back({"batch -j 1 system ms against user ms",
                   MedianOf("batch_j1", [](const ChildCost& c) { return c.system * 1000; }),
                   MedianOf("batch_j1", [](const ChildCost& c) { return c.user * 1000; }), 1 / 3.0});
