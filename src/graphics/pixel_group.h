@@ -29,13 +29,16 @@ struct Group {
   Vector v[3];
 };
 
+// Vector by vector, so that the compiler keeps a group in registers.
 inline Group Load(const uint8_t* p) {
   Group g;
-  std::memcpy(&g.v, p, kBytes);
+  for (int i = 0; i < 3; ++i) std::memcpy(&g.v[i], p + 16 * i, 16);
   return g;
 }
 
-inline void Store(uint8_t* p, const Group& g) { std::memcpy(p, &g.v, kBytes); }
+inline void Store(uint8_t* p, const Group& g) {
+  for (int i = 0; i < 3; ++i) std::memcpy(p + 16 * i, &g.v[i], 16);
+}
 
 // A group of pixels of one value.
 inline Group Repeat(uint32_t pixel) {

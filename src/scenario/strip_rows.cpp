@@ -33,6 +33,10 @@ inline unsigned Candidates(uint32_t v) {
 using pixel_group::Group;
 using pixel_group::kPixels;
 
+// How far ahead of the pixel at work the landscape is fetched: about the pixels worked
+// through while memory answers.
+constexpr int kFetchAhead = 32 * kPixels;
+
 // The candidates among sixteen pixels. Every candidate has a zero byte and a byte that is
 // not zero, so only pixels with both are looked at (in a strip mostly none).
 unsigned CandidatesAmong(const Group& g) {
@@ -113,10 +117,16 @@ unsigned MaskToKeyed(const uint8_t* mask, const uint8_t* landscape, uint8_t* key
   unsigned seen = 0;
   int i = 0;
   auto more = [&](int at) { return at + kPixels <= n; };
+  // The landscape is read only under black and mixed groups. Fetching it ahead through white
+  // runs too keeps it streaming, so that a black run does not start by waiting for memory.
+  auto fetchAhead = [&](int at) {
+    if (at + kFetchAhead < n) __builtin_prefetch(landscape + 3 * (at + kFetchAhead));
+  };
   while (more(i)) {
     const Group m = pixel_group::Load(mask + 3 * i);
     if (pixel_group::AllOnes(m)) {  // a white run: the key colour; the inverted mask is black, no candidate
       do {
+        fetchAhead(i);
         pixel_group::Store(keyed + 3 * i, keys);
         pixel_group::Store(replaced + 3 * i, keys);
         i += kPixels;
@@ -125,6 +135,7 @@ unsigned MaskToKeyed(const uint8_t* mask, const uint8_t* landscape, uint8_t* key
       const int from = i;
       pixel_group::Lanes zero{};
       do {
+        fetchAhead(i);
         const Group l = pixel_group::Load(landscape + 3 * i);
         pixel_group::Store(keyed + 3 * i, l);
         pixel_group::Store(replaced + 3 * i, black);
@@ -135,6 +146,7 @@ unsigned MaskToKeyed(const uint8_t* mask, const uint8_t* landscape, uint8_t* key
       if (pixel_group::LaneBits(zero) != 0)
         for (int j = from; j < i; j += kPixels) seen |= CandidatesAmong(pixel_group::Load(landscape + 3 * j));
     } else {
+      fetchAhead(i);
       const Group l = pixel_group::Load(landscape + 3 * i);
       const uint64_t white = pixel_group::WholePixels(pixel_group::BytesEqual(m, 0xFF));
       pixel_group::Store(keyed + 3 * i, pixel_group::Select(white, keys, pixel_group::Or(l, m)));
