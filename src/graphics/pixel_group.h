@@ -81,6 +81,7 @@ inline Lanes ZeroLanes(const Group& g) {
 inline bool AnyZeroByte(const Group& g) { return LaneBits(ZeroLanes(g)) != 0; }
 
 inline Group Xor(const Group& a, const Group& b) { return {{a.v[0] ^ b.v[0], a.v[1] ^ b.v[1], a.v[2] ^ b.v[2]}}; }
+inline Group And(const Group& a, const Group& b) { return {{a.v[0] & b.v[0], a.v[1] & b.v[1], a.v[2] & b.v[2]}}; }
 inline Group Or(const Group& a, const Group& b) { return {{a.v[0] | b.v[0], a.v[1] | b.v[1], a.v[2] | b.v[2]}}; }
 // NOT a AND b.
 inline Group AndNot(const Group& a, const Group& b) { return {{~a.v[0] & b.v[0], ~a.v[1] & b.v[1], ~a.v[2] & b.v[2]}}; }

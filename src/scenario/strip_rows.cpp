@@ -30,8 +30,9 @@ inline unsigned Candidates(uint32_t v) {
 // one colour is recognised and written in a handful of instructions, and a group that mixes
 // colours is worked through byte sets, still without a step per pixel. Only the few pixels
 // past the last whole group go one by one.
-using pixel_group::Group;
-using pixel_group::kPixels;
+namespace group = pixel_group;
+using group::Group;
+using group::kPixels;
 
 // How far ahead of the pixel at work the landscape is fetched: about the pixels worked
 // through while memory answers.
@@ -40,11 +41,11 @@ constexpr int kFetchAhead = 32 * kPixels;
 // The candidates among sixteen pixels. Every candidate has a zero byte and a byte that is
 // not zero, so only pixels with both are looked at (in a strip mostly none).
 unsigned CandidatesAmong(const Group& g) {
-  const uint64_t zero = pixel_group::BytesEqual(g, 0);
-  uint64_t look = pixel_group::TouchedPixels(zero) & ~pixel_group::WholePixels(zero) & pixel_group::kFirstBytes;
+  const uint64_t zero = group::BytesEqual(g, 0);
+  uint64_t look = group::TouchedPixels(zero) & ~group::WholePixels(zero) & group::kFirstBytes;
   if (look == 0) return 0;
-  uint8_t bytes[pixel_group::kBytes];
-  pixel_group::Store(bytes, g);
+  uint8_t bytes[group::kBytes];
+  group::Store(bytes, g);
   unsigned seen = 0;
   for (; look != 0; look &= look - 1) seen |= Candidates(Load(bytes + std::countr_zero(look)));
   return seen;
@@ -85,21 +86,21 @@ void KeyedToMask(const uint8_t* pristine, uint8_t* mask, uint8_t* blacked, int n
     return;
   }
   const uint32_t k = PixelOf(key);
-  const Group keys = pixel_group::Repeat(k), white = pixel_group::Repeat(kWhite), black{};
+  const Group keys = group::Repeat(k), white = group::Repeat(kWhite), black{};
   int i = 0;
   for (; i + kPixels <= n; i += kPixels) {
-    const Group p = pixel_group::Load(pristine + 3 * i);
-    const Group difference = pixel_group::Xor(p, keys);
-    if (pixel_group::AllZero(difference)) {  // a group of the key colour
-      pixel_group::Store(mask + 3 * i, white);
-      pixel_group::Store(blacked + 3 * i, black);
-    } else if (!pixel_group::AnyZeroByte(difference)) {  // no byte, so no pixel, equals the key
-      pixel_group::Store(mask + 3 * i, black);
-      pixel_group::Store(blacked + 3 * i, p);
+    const Group p = group::Load(pristine + 3 * i);
+    const Group difference = group::Xor(p, keys);
+    if (group::AllZero(difference)) {  // a group of the key colour
+      group::Store(mask + 3 * i, white);
+      group::Store(blacked + 3 * i, black);
+    } else if (!group::AnyZeroByte(difference)) {  // no byte, so no pixel, equals the key
+      group::Store(mask + 3 * i, black);
+      group::Store(blacked + 3 * i, p);
     } else {  // the key's pixels are those whose three bytes all match it
-      const uint64_t hits = pixel_group::WholePixels(pixel_group::BytesEqual(difference, 0));
-      pixel_group::Store(mask + 3 * i, pixel_group::Select(hits, white, black));
-      pixel_group::Store(blacked + 3 * i, pixel_group::Select(hits, black, p));
+      const uint64_t hits = group::WholePixels(group::BytesEqual(difference, 0));
+      group::Store(mask + 3 * i, group::Select(hits, white, black));
+      group::Store(blacked + 3 * i, group::Select(hits, black, p));
     }
   }
   KeyedToMaskPixels(pristine, mask, blacked, i, n, k);
@@ -113,7 +114,7 @@ unsigned MaskToKeyed(const uint8_t* mask, const uint8_t* landscape, uint8_t* key
                      TColor key) {
   if (n <= 0) return 0;
   const uint32_t k = PixelOf(key);
-  const Group keys = pixel_group::Repeat(k), black{};
+  const Group keys = group::Repeat(k), black{};
   unsigned seen = 0;
   int i = 0;
   auto more = [&](int at) { return at + kPixels <= n; };
@@ -122,36 +123,52 @@ unsigned MaskToKeyed(const uint8_t* mask, const uint8_t* landscape, uint8_t* key
   auto fetchAhead = [&](int at) {
     if (at + kFetchAhead < n) __builtin_prefetch(landscape + 3 * (at + kFetchAhead));
   };
+  // Inside a run, two groups are tested and written per step.
+  auto twoMore = [&](int at) { return at + 2 * kPixels <= n; };
+  auto maskAt = [&](int at) { return group::Load(mask + 3 * at); };
+  auto twoWhite = [&](int at) { return group::AllOnes(group::And(maskAt(at), maskAt(at + kPixels))); };
+  auto twoBlack = [&](int at) { return group::AllZero(group::Or(maskAt(at), maskAt(at + kPixels))); };
+  auto putWhite = [&](int at) {
+    group::Store(keyed + 3 * at, keys);
+    group::Store(replaced + 3 * at, keys);
+  };
+  group::Lanes zero{};  // zero bytes of the landscape under a black run
+  auto putBlack = [&](int at) {
+    const Group l = group::Load(landscape + 3 * at);
+    group::Store(keyed + 3 * at, l);
+    group::Store(replaced + 3 * at, black);
+    zero |= group::ZeroLanes(l);
+  };
   while (more(i)) {
-    const Group m = pixel_group::Load(mask + 3 * i);
-    if (pixel_group::AllOnes(m)) {  // a white run: the key colour; the inverted mask is black, no candidate
-      do {
+    const Group m = group::Load(mask + 3 * i);
+    if (group::AllOnes(m)) {  // a white run: the key colour; the inverted mask is black, no candidate
+      fetchAhead(i);
+      putWhite(i);
+      for (i += kPixels; twoMore(i) && twoWhite(i); i += 2 * kPixels) {
         fetchAhead(i);
-        pixel_group::Store(keyed + 3 * i, keys);
-        pixel_group::Store(replaced + 3 * i, keys);
-        i += kPixels;
-      } while (more(i) && pixel_group::AllOnes(pixel_group::Load(mask + 3 * i)));
-    } else if (pixel_group::AllZero(m)) {  // a black run: the landscape pixels as they are
+        putWhite(i);
+        putWhite(i + kPixels);
+      }
+    } else if (group::AllZero(m)) {  // a black run: the landscape pixels as they are
       const int from = i;
-      pixel_group::Lanes zero{};
-      do {
+      zero = group::Lanes{};
+      fetchAhead(i);
+      putBlack(i);
+      for (i += kPixels; twoMore(i) && twoBlack(i); i += 2 * kPixels) {
         fetchAhead(i);
-        const Group l = pixel_group::Load(landscape + 3 * i);
-        pixel_group::Store(keyed + 3 * i, l);
-        pixel_group::Store(replaced + 3 * i, black);
-        zero |= pixel_group::ZeroLanes(l);
-        i += kPixels;
-      } while (more(i) && pixel_group::AllZero(pixel_group::Load(mask + 3 * i)));
+        putBlack(i);
+        putBlack(i + kPixels);
+      }
       // Every candidate has a zero byte: a run without one shows none.
-      if (pixel_group::LaneBits(zero) != 0)
-        for (int j = from; j < i; j += kPixels) seen |= CandidatesAmong(pixel_group::Load(landscape + 3 * j));
+      if (group::LaneBits(zero) != 0)
+        for (int j = from; j < i; j += kPixels) seen |= CandidatesAmong(group::Load(landscape + 3 * j));
     } else {
       fetchAhead(i);
-      const Group l = pixel_group::Load(landscape + 3 * i);
-      const uint64_t white = pixel_group::WholePixels(pixel_group::BytesEqual(m, 0xFF));
-      pixel_group::Store(keyed + 3 * i, pixel_group::Select(white, keys, pixel_group::Or(l, m)));
-      pixel_group::Store(replaced + 3 * i, pixel_group::Select(white, keys, m));
-      seen |= CandidatesAmong(pixel_group::AndNot(m, l));
+      const Group l = group::Load(landscape + 3 * i);
+      const uint64_t white = group::WholePixels(group::BytesEqual(m, 0xFF));
+      group::Store(keyed + 3 * i, group::Select(white, keys, group::Or(l, m)));
+      group::Store(replaced + 3 * i, group::Select(white, keys, m));
+      seen |= CandidatesAmong(group::AndNot(m, l));
       i += kPixels;
     }
   }
