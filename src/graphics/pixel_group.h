@@ -4,8 +4,9 @@
 //
 // The vectors are the compiler's own vector types, so the same code becomes SSE2 on x86-64
 // (nothing newer is assumed: the program runs on any x86-64 machine) and NEON or plain
-// integer code elsewhere, with the same results. Only the collapse of a comparison into one
-// answer has a form of its own per processor.
+// integer code elsewhere, with the same results. Two steps that the compiler would do byte by
+// byte have an SSE2 form of their own: a comparison collapsed into bits, and bits spread
+// back into lanes.
 
 #include <cstdint>
 #include <cstring>
@@ -110,10 +111,18 @@ inline uint64_t WholePixels(uint64_t bytes) { return OverPixels(bytes & bytes >>
 // The bytes of the pixels with at least one byte in the set.
 inline uint64_t TouchedPixels(uint64_t bytes) { return OverPixels((bytes | bytes >> 1 | bytes >> 2) & kFirstBytes); }
 
-// Sixteen lanes, all ones where the byte's bit is set.
+// Sixteen lanes, all ones where the byte's bit is set: the low byte of the bits spread over
+// the first eight lanes, the high byte over the others, each lane keeping its own bit.
 inline Lanes LanesOf(unsigned bits16) {
+#if defined(__SSE2__)
+  __m128i x = _mm_cvtsi32_si128(int(bits16));
+  x = _mm_unpacklo_epi8(x, x);
+  x = _mm_unpacklo_epi16(x, x);
+  const Vector spread = (Vector)_mm_unpacklo_epi32(x, x);
+#else
   const uint8_t lo = uint8_t(bits16), hi = uint8_t(bits16 >> 8);
   const Vector spread = {lo, lo, lo, lo, lo, lo, lo, lo, hi, hi, hi, hi, hi, hi, hi, hi};
+#endif
   const Vector bit = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
   return (spread & bit) == bit;
 }
