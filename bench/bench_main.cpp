@@ -289,8 +289,8 @@ std::vector<RatioRow> Ratios(const RepetitionCollector& times) {
       {"write strip BMP 4 bits", "strip_write_4bit", "strip_write_4bit_floor", 2.0},
       {"read strip BMP 24 bits", "strip_read_24bit", "strip_read_24bit_floor", 2.0},
       {"write strip BMP 24 bits", "strip_write_24bit", "strip_write_24bit_floor", 2.0},
-      {"convert strip mask -> keyed", "convert_mask_to_keyed", "convert_floor", 8.0},
-      {"convert strip keyed -> mask", "convert_keyed_to_mask", "convert_floor", 8.0},
+      {"convert strip mask -> keyed", "convert_mask_to_keyed", "convert_floor", 4.0},
+      {"convert strip keyed -> mask", "convert_keyed_to_mask", "convert_floor", 6.0},
       {"save to keyed form (BMP landscape)", "save_to_keyed", "save_to_keyed_floor", 2.0},
       {"save to mask form (JPEG landscape)", "save_to_mask", "save_to_mask_floor", 1.25},
   };

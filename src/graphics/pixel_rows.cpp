@@ -8,6 +8,7 @@
 
 #include "graphics/bitmap.h"
 #include "graphics/palette.h"
+#include "graphics/pixel_group.h"
 
 namespace {
 
@@ -105,9 +106,14 @@ struct IndexedLayout {
 
 // Indexed rows are mostly long runs of one index (masks, flat areas). Sixteen pixels, which
 // fill whole bytes at every depth, are a group: a group of one index is recognised from its
-// two, eight or sixteen bytes and written as one 48-byte pattern, and a group of one colour
-// is written as one index repeated; mixed groups go pixel by pixel.
-constexpr int kGroup = 16;
+// two, eight or sixteen bytes and written as one 48-byte pattern (pixel_group.h), and so are
+// the groups after it while their bytes stay the same; a group of one colour is written as
+// one index repeated; mixed groups go pixel by pixel.
+constexpr int kGroup = pixel_group::kPixels;
+
+// The bytes that hold a group at Bits per pixel.
+template <unsigned Bits>
+constexpr size_t kGroupBytes = kGroup * Bits / 8;
 
 inline uint64_t Load64(const uint8_t* p) {
   uint64_t v;
@@ -162,19 +168,27 @@ void ReadIndexed(const uint8_t* row, int x0, int n, const std::vector<TRGBQuad>&
   const int last = n - 1;
   int i = 0;
   for (; i < last && (unsigned(x0 + i) & L::kLow) != 0; ++i) putOne(i);
-  uint8_t pattern[3 * kGroup];  // the group of one index last written
+  pixel_group::Group pattern{};  // the group of one index last written
   unsigned patternIndex = ~0u;
-  for (; i + kGroup <= last; i += kGroup) {
+  while (i + kGroup <= last) {
     const uint8_t* bytes = row + (unsigned(x0 + i) >> L::kPerByteLog);
     if (UniformIndices<Bits>(bytes)) {
       const unsigned k = bytes[0] & L::kValueMask;
       if (k != patternIndex) {
-        for (int j = 0; j < kGroup; ++j) std::memcpy(pattern + 3 * j, &colours[k], 3);
+        pattern = pixel_group::Repeat(colours[k]);
         patternIndex = k;
       }
-      std::memcpy(bgr + 3 * i, pattern, sizeof pattern);
+      // The run goes on as long as the next group's bytes are the same.
+      auto sameAgain = [&] {
+        return std::memcmp(row + (unsigned(x0 + i) >> L::kPerByteLog), bytes, kGroupBytes<Bits>) == 0;
+      };
+      do {
+        pixel_group::Store(bgr + 3 * i, pattern);
+        i += kGroup;
+      } while (i + kGroup <= last && sameAgain());
     } else {
       for (int j = i; j < i + kGroup; ++j) putOne(j);
+      i += kGroup;
     }
   }
   for (; i < last; ++i) putOne(i);

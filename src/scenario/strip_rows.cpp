@@ -1,8 +1,10 @@
 #include "scenario/strip_rows.h"
 
+#include <bit>
 #include <cstring>
 
 #include "graphics/pixel24.h"
+#include "graphics/pixel_group.h"
 
 namespace scenario::rows {
 namespace {
@@ -23,54 +25,30 @@ inline unsigned Candidates(uint32_t v) {
   return unsigned(v == kAqua) | unsigned(v == kFuchsia) << 1 | unsigned(v == kGreen) << 2;
 }
 
-// Masks and keyed strips are mostly long runs of one colour. Eight pixels, 24 bytes, are
-// taken as three 64-bit words, so a run is recognised and written a group at a time; only
-// groups that mix colours go pixel by pixel.
-constexpr int kGroup = 8;
-constexpr int kWords = kGroup * 3 / 8;
+// Masks and keyed strips are mostly long runs of one colour; only the boundaries mix. Rows
+// are taken sixteen pixels at a time as three 16-byte vectors (pixel_group.h): a group of
+// one colour is recognised and written in a handful of instructions, and a group that mixes
+// colours is worked through byte sets, still without a step per pixel. Only the few pixels
+// past the last whole group go one by one.
+namespace group = pixel_group;
+using group::Group;
+using group::kPixels;
 
-struct Group {
-  uint64_t w[kWords];
-};
+// How far ahead of the pixel at work the landscape is fetched: about the pixels worked
+// through while memory answers.
+constexpr int kFetchAhead = 32 * kPixels;
 
-inline Group LoadGroup(const uint8_t* p) {
-  Group g;
-  std::memcpy(g.w, p, sizeof g.w);
-  return g;
-}
-
-inline void StoreGroup(uint8_t* p, const Group& g) { std::memcpy(p, g.w, sizeof g.w); }
-
-// A group of pixels of one value.
-Group Repeat(uint32_t pixel) {
-  uint8_t bytes[3 * kGroup];
-  for (int i = 0; i < kGroup; ++i) Store(bytes + 3 * i, pixel);
-  return LoadGroup(bytes);
-}
-
-inline bool AllOnes(const Group& g) {
-  uint64_t a = ~uint64_t(0);
-  for (uint64_t w : g.w) a &= w;
-  return a == ~uint64_t(0);
-}
-
-inline bool AllZero(const Group& g) {
-  uint64_t a = 0;
-  for (uint64_t w : g.w) a |= w;
-  return a == 0;
-}
-
-// True when some byte of one of the words is zero (exact: no false answers either way).
-inline bool AnyZeroByte(const Group& g) {
-  uint64_t found = 0;
-  for (uint64_t w : g.w) found |= (w - 0x0101010101010101ull) & ~w;
-  return (found & 0x8080808080808080ull) != 0;
-}
-
-inline Group Xor(const Group& a, const Group& b) {
-  Group x;
-  for (int i = 0; i < kWords; ++i) x.w[i] = a.w[i] ^ b.w[i];
-  return x;
+// The candidates among sixteen pixels. Every candidate has a zero byte and a byte that is
+// not zero, so only pixels with both are looked at (in a strip mostly none).
+unsigned CandidatesAmong(const Group& g) {
+  const uint64_t zero = group::BytesEqual(g, 0);
+  uint64_t look = group::TouchedPixels(zero) & ~group::WholePixels(zero) & group::kFirstBytes;
+  if (look == 0) return 0;
+  uint8_t bytes[group::kBytes];
+  group::Store(bytes, g);
+  unsigned seen = 0;
+  for (; look != 0; look &= look - 1) seen |= Candidates(Load(bytes + std::countr_zero(look)));
+  return seen;
 }
 
 // ---- one pixel at a time ----
@@ -108,19 +86,21 @@ void KeyedToMask(const uint8_t* pristine, uint8_t* mask, uint8_t* blacked, int n
     return;
   }
   const uint32_t k = PixelOf(key);
-  const Group keys = Repeat(k), white = Repeat(kWhite), black{};
+  const Group keys = group::Repeat(k), white = group::Repeat(kWhite), black{};
   int i = 0;
-  for (; i + kGroup <= n; i += kGroup) {
-    const Group p = LoadGroup(pristine + 3 * i);
-    const Group difference = Xor(p, keys);
-    if (AllZero(difference)) {  // a group of the key colour
-      StoreGroup(mask + 3 * i, white);
-      StoreGroup(blacked + 3 * i, black);
-    } else if (!AnyZeroByte(difference)) {  // no byte, so no pixel, equals the key
-      StoreGroup(mask + 3 * i, black);
-      StoreGroup(blacked + 3 * i, p);
-    } else {
-      KeyedToMaskPixels(pristine, mask, blacked, i, i + kGroup, k);
+  for (; i + kPixels <= n; i += kPixels) {
+    const Group p = group::Load(pristine + 3 * i);
+    const Group difference = group::Xor(p, keys);
+    if (group::AllZero(difference)) {  // a group of the key colour
+      group::Store(mask + 3 * i, white);
+      group::Store(blacked + 3 * i, black);
+    } else if (!group::AnyZeroByte(difference)) {  // no byte, so no pixel, equals the key
+      group::Store(mask + 3 * i, black);
+      group::Store(blacked + 3 * i, p);
+    } else {  // the key's pixels are those whose three bytes all match it
+      const uint64_t hits = group::WholePixels(group::BytesEqual(difference, 0));
+      group::Store(mask + 3 * i, group::Select(hits, white, black));
+      group::Store(blacked + 3 * i, group::Select(hits, black, p));
     }
   }
   KeyedToMaskPixels(pristine, mask, blacked, i, n, k);
@@ -134,23 +114,62 @@ unsigned MaskToKeyed(const uint8_t* mask, const uint8_t* landscape, uint8_t* key
                      TColor key) {
   if (n <= 0) return 0;
   const uint32_t k = PixelOf(key);
-  const Group keys = Repeat(k), black{};
+  const Group keys = group::Repeat(k), black{};
   unsigned seen = 0;
   int i = 0;
-  for (; i + kGroup <= n; i += kGroup) {
-    const Group m = LoadGroup(mask + 3 * i);
-    if (AllOnes(m)) {  // white mask: the key colour; the inverted mask is black, no candidate
-      StoreGroup(keyed + 3 * i, keys);
-      StoreGroup(replaced + 3 * i, keys);
-    } else if (AllZero(m)) {  // black mask: the landscape pixels as they are
-      const Group l = LoadGroup(landscape + 3 * i);
-      StoreGroup(keyed + 3 * i, l);
-      StoreGroup(replaced + 3 * i, black);
-      // Every candidate has a zero byte; landscape pixels without one are none of them.
-      if (AnyZeroByte(l))
-        for (int j = i; j < i + kGroup; ++j) seen |= Candidates(Load(landscape + 3 * j));
+  auto more = [&](int at) { return at + kPixels <= n; };
+  // The landscape is read only under black and mixed groups. Fetching it ahead through white
+  // runs too keeps it streaming, so that a black run does not start by waiting for memory.
+  auto fetchAhead = [&](int at) {
+    if (at + kFetchAhead < n) __builtin_prefetch(landscape + 3 * (at + kFetchAhead));
+  };
+  // Inside a run, two groups are tested and written per step.
+  auto twoMore = [&](int at) { return at + 2 * kPixels <= n; };
+  auto maskAt = [&](int at) { return group::Load(mask + 3 * at); };
+  auto twoWhite = [&](int at) { return group::AllOnes(group::And(maskAt(at), maskAt(at + kPixels))); };
+  auto twoBlack = [&](int at) { return group::AllZero(group::Or(maskAt(at), maskAt(at + kPixels))); };
+  auto putWhite = [&](int at) {
+    group::Store(keyed + 3 * at, keys);
+    group::Store(replaced + 3 * at, keys);
+  };
+  group::Lanes zero{};  // zero bytes of the landscape under a black run
+  auto putBlack = [&](int at) {
+    const Group l = group::Load(landscape + 3 * at);
+    group::Store(keyed + 3 * at, l);
+    group::Store(replaced + 3 * at, black);
+    zero |= group::ZeroLanes(l);
+  };
+  while (more(i)) {
+    const Group m = group::Load(mask + 3 * i);
+    if (group::AllOnes(m)) {  // a white run: the key colour; the inverted mask is black, no candidate
+      fetchAhead(i);
+      putWhite(i);
+      for (i += kPixels; twoMore(i) && twoWhite(i); i += 2 * kPixels) {
+        fetchAhead(i);
+        putWhite(i);
+        putWhite(i + kPixels);
+      }
+    } else if (group::AllZero(m)) {  // a black run: the landscape pixels as they are
+      const int from = i;
+      zero = group::Lanes{};
+      fetchAhead(i);
+      putBlack(i);
+      for (i += kPixels; twoMore(i) && twoBlack(i); i += 2 * kPixels) {
+        fetchAhead(i);
+        putBlack(i);
+        putBlack(i + kPixels);
+      }
+      // Every candidate has a zero byte: a run without one shows none.
+      if (group::LaneBits(zero) != 0)
+        for (int j = from; j < i; j += kPixels) seen |= CandidatesAmong(group::Load(landscape + 3 * j));
     } else {
-      seen |= MaskToKeyedPixels(mask, landscape, keyed, replaced, i, i + kGroup, k);
+      fetchAhead(i);
+      const Group l = group::Load(landscape + 3 * i);
+      const uint64_t white = group::WholePixels(group::BytesEqual(m, 0xFF));
+      group::Store(keyed + 3 * i, group::Select(white, keys, group::Or(l, m)));
+      group::Store(replaced + 3 * i, group::Select(white, keys, m));
+      seen |= CandidatesAmong(group::AndNot(m, l));
+      i += kPixels;
     }
   }
   return seen | MaskToKeyedPixels(mask, landscape, keyed, replaced, i, n, k);

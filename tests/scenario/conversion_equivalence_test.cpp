@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,6 +138,58 @@ Case MakeCase(std::mt19937& random) {
   return c;
 }
 
+// Strips of runs, so that whole groups of one colour occur and runs end at every position
+// within a group: mask runs of white and black, keyed runs of the key and of other colours,
+// each 1 to 40 pixels long with now and then a single odd pixel, over landscapes of runs of
+// colours without a zero byte in which the specials (key candidates, black, yellow) lie
+// scattered, so that candidates turn up inside black runs at every byte position.
+TColor PickRunColour(std::mt19937& random, bool mask, TColor key) {
+  if (random() % 12 == 0) return PickColour(random);
+  if (mask) return random() % 2 ? clWhite : clBlack;
+  return random() % 2 ? key : TColor((random() & 0xFFFFFF) | 0x010101);
+}
+
+TBitmap MakeRunStrip(std::mt19937& random, int w, int h) {
+  const bool mask = random() % 2;
+  const TColor key = mask ? clBlack : PickColour(random);
+  const int offset[4] = {int(random() % 3), int(random() % 4), int(random() % (h + 2)), int(random() % 12)};
+  std::vector<TColor> content(size_t(w) * size_t(h));
+  for (size_t at = 0; at < content.size();) {
+    const TColor c = PickRunColour(random, mask, key);
+    for (size_t end = std::min(content.size(), at + 1 + random() % 40); at < end; ++at) content[at] = c;
+  }
+  return fixture::Make24(w, h, [&](int x, int y) -> TColor {
+    if (x >= w - 4 && x >= 0) return y < offset[x - (w - 4)] ? clWhite : PickColour(random);
+    if (x == w - 5 && y == 0) return key;
+    return content[size_t(y) * size_t(w) + size_t(x)];
+  });
+}
+
+TBitmap MakeRunLandscape(std::mt19937& random, int w, int h) {
+  static const TColor special[] = {clAqua, clFuchsia, clGreen, clBlack, clYellow};
+  TColor run = clGray;
+  return fixture::Make24(w, h, [&](int, int) {
+    if (random() % 40 == 0) run = random() % 2 ? clGray : TColor((random() & 0xFFFFFF) | 0x010101);
+    return random() % 50 == 0 ? special[random() % std::size(special)] : run;
+  });
+}
+
+Case MakeRunCase(std::mt19937& random) {
+  static const TPixelFormat stripFormats[] = {pf24bit, pf4bit, pf1bit};
+  static const TPixelFormat landscapeFormats[] = {pf24bit, pf24bit, pf8bit, pf32bit};
+  Case c;
+  const int w = 1 + int(random() % 100), h = 3 + int(random() % 6);
+  c.strip = MakeRunStrip(random, w, h);
+  c.stripFormat = stripFormats[random() % std::size(stripFormats)];
+  c.strip.SetPixelFormat(c.stripFormat);
+  const int offset = ReadOffsetCode(c.strip);
+  c.landscape = MakeRunLandscape(random, std::max(0, w - 5 - int(random() % 20)), offset + h + int(random() % 3));
+  c.landscapeFormat = landscapeFormats[random() % std::size(landscapeFormats)];
+  c.landscape.SetPixelFormat(c.landscapeFormat);
+  c.stripForm = int(random() % 2);
+  return c;
+}
+
 Scenario Loaded(const Case& c) {
   Scenario s;
   s.StripForm = c.stripForm;
@@ -202,6 +255,19 @@ TEST(ConversionEquivalence, rows_give_the_pictures_of_the_canvas_operations) {
     // A second press converts the converted strip again, with the scratch pictures in use.
     RunBoth(actual, expected, what + ", again");
     ExpectSameScenario(actual, expected, what + ", again");
+    if (HasFailure()) return;
+  }
+}
+
+TEST(ConversionEquivalence, strips_of_long_runs_give_the_pictures_of_the_canvas_operations) {
+  std::mt19937 random(77);
+  for (int i = 0; i < 300; ++i) {
+    const Case c = MakeRunCase(random);
+    const std::string what = "run case " + std::to_string(i) + " (" + std::to_string(c.strip.Width()) + "x" +
+                             std::to_string(c.strip.Height()) + ", form " + std::to_string(c.stripForm) + ")";
+    Scenario actual = Loaded(c), expected = Loaded(c);
+    RunBoth(actual, expected, what);
+    ExpectSameScenario(actual, expected, what);
     if (HasFailure()) return;
   }
 }
