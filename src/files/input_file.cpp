@@ -34,8 +34,6 @@ InputFile::InputFile(const std::string& path) {
     err = errno;
   else if (!S_ISREG(st.st_mode))
     err = NotAFile(st);
-  else if (::fcntl(fd_, F_SETFL, 0) != 0)  // of the flags it sets, only O_NONBLOCK was given
-    err = errno;
   if (err != 0) {
     ::close(fd_);
     errors::ThrowFileOpen(path, err);
@@ -60,6 +58,9 @@ uint64_t InputFile::ReadAt(uint64_t offset, std::span<const Piece> pieces) {
     if (batch.empty()) break;
     const ssize_t n = ::preadv(fd_, batch.data(), int(batch.size()), off_t(offset + total));
     if (n < 0 && errno == EINTR) continue;
+    // Regular files do not heed the flag the file was opened with so that a FIFO could not
+    // hold up the open; one that does (some user-space file systems) is read blocking.
+    if (n < 0 && errno == EAGAIN && ::fcntl(fd_, F_SETFL, 0) == 0) continue;
     if (n <= 0) break;  // the end of the file (it may have shrunk meanwhile)
     total += uint64_t(n);
     size_t left = size_t(n);
