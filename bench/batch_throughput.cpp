@@ -252,7 +252,7 @@ void RegisterBatch(const std::string& folder, const std::string& maskLandscape) 
   RegisterTimed("batch_floor", [](const std::string&) {
     const auto t0 = Clock::now();
     for (const std::string& landscape : g_setup.landscapes)
-      benchmark::DoNotOptimize(BareDecode(landscape).bytes.get());
+      benchmark::DoNotOptimize(BareDecode(landscape));
     WriteOutputsPlainly();
     return std::chrono::duration<double>(Clock::now() - t0).count();
   });

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,11 +187,14 @@ void RegisterAll(Inputs& in) {
   });
   Add("jpeg_load_floor", 1, 7, [&in] { return Timed([&] { return BareDecode(in.files.maskLandscape); }); });
 
-  // Writing the landscape as JPEG as the save does it: encode in memory, write atomically.
+  // Writing the landscape as JPEG as the save does it: the encoder's pieces go to an
+  // atomic write as it fills them.
   const std::string jpegOut = "landscape_out.jpg";
   Add("jpeg_write", 1, 7, [&in, jpegOut] {
     return Timed([&] {
-      files::WriteFile(Join(in.files.folder, jpegOut), TJPEGImage::Encode(in.landscape));
+      files::AtomicWriter out(Join(in.files.folder, jpegOut));
+      TJPEGImage::EncodeTo(in.landscape, [&out](std::span<const uint8_t> piece) { out.Write(piece); });
+      out.Commit();
       return 0;
     });
   });

@@ -47,7 +47,8 @@ void PlainWrite(const std::string& path, const uint8_t* data, size_t size) {
   if (::fsync(fd) != 0 || ::close(fd) != 0) Fail("cannot sync", path);
 }
 
-Buffer BareDecode(const std::string& path) {
+const uint8_t* BareDecode(const std::string& path) {
+  static Buffer kept;
   FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) Fail("cannot open", path);
   jpeg_decompress_struct info;
@@ -63,17 +64,18 @@ Buffer BareDecode(const std::string& path) {
   info.out_color_space = JCS_EXT_BGR;
   jpeg_start_decompress(&info);
   const size_t stride = (size_t(info.output_width) * 3 + 3) / 4 * 4;
-  Buffer b;
-  b.size = stride * info.output_height;
-  b.bytes.reset(new uint8_t[b.size]);
+  if (kept.size < stride * info.output_height) {
+    kept.size = stride * info.output_height;
+    kept.bytes.reset(new uint8_t[kept.size]);
+  }
   std::vector<JSAMPROW> rows(info.output_height);
-  for (size_t y = 0; y < rows.size(); ++y) rows[y] = b.bytes.get() + y * stride;
+  for (size_t y = 0; y < rows.size(); ++y) rows[y] = kept.bytes.get() + y * stride;
   while (info.output_scanline < info.output_height)
     jpeg_read_scanlines(&info, rows.data() + info.output_scanline, info.output_height - info.output_scanline);
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   std::fclose(in);
-  return b;
+  return kept.bytes.get();
 }
 
 void BareEncode(const std::string& path, const uint8_t* rgb, int width, int height) {

@@ -22,8 +22,10 @@ Buffer PlainRead(const std::string& path);
 void PlainWrite(const std::string& path, const uint8_t* data, size_t size);
 
 // Decodes a JPEG file with libjpeg alone and the landscape loader's settings: full size,
-// block smoothing, accurate inverse DCT, blue-green-red rows into one buffer.
-Buffer BareDecode(const std::string& path);
+// block smoothing, accurate inverse DCT, blue-green-red rows into one buffer. The buffer is
+// kept for the next call, as the program keeps its picture memory, so that neither side
+// pays for fresh pages; it holds the pixels until then.
+const uint8_t* BareDecode(const std::string& path);
 
 // Encodes red-green-blue rows (width * 3 bytes each, top row first) with libjpeg alone and
 // the settings of the landscape writer (input_components 3, JCS_RGB, jpeg_set_defaults,
