@@ -23,8 +23,8 @@ namespace files {
 // then without regard to the case of a-z and A-Z (the first such entry in byte order).
 // Components that match nothing are kept as given (so a new file keeps the name it was given).
 std::string Resolve(const std::string& path);
-// The same; where the path names something as given (the usual case), *named receives
-// what stat() tells of it, found on the way; otherwise named->st_mode is 0.
+// The same; where the path names something as given (the usual case), *named (if given)
+// receives what stat() tells of it, found on the way; otherwise named->st_mode is 0.
 std::string Resolve(const std::string& path, struct stat* named);
 
 // True when a regular file exists under that name (in any letter case), a link to one

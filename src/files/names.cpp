@@ -52,20 +52,18 @@ std::string ResolveEachComponent(const std::string& path) {
 
 }  // namespace
 
-std::string Resolve(const std::string& path) {
-  std::string onDisk;
-  if (const ChosenFolder* chosen = ChosenFolder::Current(); chosen && chosen->Map(path, onDisk)) return onDisk;
-  if (Exists(path)) return path;
-  return ResolveEachComponent(path);
-}
+std::string Resolve(const std::string& path) { return Resolve(path, nullptr); }
 
 std::string Resolve(const std::string& path, struct stat* named) {
-  named->st_mode = 0;
+  if (named) named->st_mode = 0;
   std::string onDisk;
   if (const ChosenFolder* chosen = ChosenFolder::Current(); chosen && chosen->Map(path, onDisk)) return onDisk;
-  if (::stat(path.c_str(), named) == 0) return path;  // exists, so also for the lookup below
-  named->st_mode = 0;
-  return Resolve(path);
+  if (named) {
+    if (::stat(path.c_str(), named) == 0) return path;  // it exists as named
+    named->st_mode = 0;
+  }
+  if (Exists(path)) return path;  // a dangling link, too
+  return ResolveEachComponent(path);
 }
 
 bool FileExists(const std::string& path) {
