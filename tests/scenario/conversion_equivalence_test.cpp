@@ -241,35 +241,34 @@ void RunBoth(Scenario& actual, Scenario& expected, const std::string& what) {
   EXPECT_EQ(actualError, expectedError) << what;
 }
 
-}  // namespace
-
-TEST(ConversionEquivalence, rows_give_the_pictures_of_the_canvas_operations) {
-  std::mt19937 random(20240611);
-  for (int i = 0; i < 600; ++i) {
-    const Case c = MakeCase(random);
-    const std::string what = "case " + std::to_string(i) + " (" + std::to_string(c.strip.Width()) + "x" +
+// Converts count generated cases both ways and compares; with again, a second press
+// converts each converted strip once more, with the scratch pictures in use.
+template <class Make>
+void ExpectSameConversions(const char* label, uint32_t seed, int count, Make make, bool again) {
+  std::mt19937 random(seed);
+  for (int i = 0; i < count; ++i) {
+    const Case c = make(random);
+    const std::string what = label + std::to_string(i) + " (" + std::to_string(c.strip.Width()) + "x" +
                              std::to_string(c.strip.Height()) + ", form " + std::to_string(c.stripForm) + ")";
     Scenario actual = Loaded(c), expected = Loaded(c);
     RunBoth(actual, expected, what);
     ExpectSameScenario(actual, expected, what);
-    // A second press converts the converted strip again, with the scratch pictures in use.
-    RunBoth(actual, expected, what + ", again");
-    ExpectSameScenario(actual, expected, what + ", again");
-    if (HasFailure()) return;
+    if (again) {
+      RunBoth(actual, expected, what + ", again");
+      ExpectSameScenario(actual, expected, what + ", again");
+    }
+    if (::testing::Test::HasFailure()) return;
   }
 }
 
+}  // namespace
+
+TEST(ConversionEquivalence, rows_give_the_pictures_of_the_canvas_operations) {
+  ExpectSameConversions("case ", 20240611, 600, MakeCase, true);
+}
+
 TEST(ConversionEquivalence, strips_of_long_runs_give_the_pictures_of_the_canvas_operations) {
-  std::mt19937 random(77);
-  for (int i = 0; i < 300; ++i) {
-    const Case c = MakeRunCase(random);
-    const std::string what = "run case " + std::to_string(i) + " (" + std::to_string(c.strip.Width()) + "x" +
-                             std::to_string(c.strip.Height()) + ", form " + std::to_string(c.stripForm) + ")";
-    Scenario actual = Loaded(c), expected = Loaded(c);
-    RunBoth(actual, expected, what);
-    ExpectSameScenario(actual, expected, what);
-    if (HasFailure()) return;
-  }
+  ExpectSameConversions("run case ", 77, 300, MakeRunCase, false);
 }
 
 TEST(ConversionEquivalence, a_custom_landscape_fails_at_the_same_step) {
