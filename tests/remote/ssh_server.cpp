@@ -124,14 +124,18 @@ bool SshServer::Start() {
   port_ = FreePort();
   const std::string dir = folder_.string();
   const std::string serverConfig = dir + "/sshd_config";
-  // No PAM and no password: only the key in this folder logs in. StrictModes would refuse the
-  // authorized keys below the world-writable temporary folder.
+  // No password: only the key in this folder logs in. StrictModes would refuse the authorized
+  // keys below the world-writable temporary folder. A server run as root without PAM refuses
+  // an account whose password is locked ("!", as for root on many machines) even for a key;
+  // PAM's account check does not. Run as another user, the server can use PAM for nobody else
+  // and cannot see the password, so it goes without.
+  const bool root = ::geteuid() == 0;
   Write(serverConfig, "Port " + std::to_string(port_) +
                           "\n"
                           "ListenAddress 127.0.0.1\n"
                           "HostKey " + dir + "/host_key\n"
                           "PidFile none\n"
-                          "UsePAM no\n"
+                          "UsePAM " + (root ? "yes" : "no") + "\n"
                           "AuthorizedKeysFile " + dir + "/authorized_keys\n"
                           "StrictModes no\n"
                           "PubkeyAuthentication yes\n"
