@@ -50,8 +50,8 @@ TEST(BatchDocs, help_manual_page_readme_and_completion_agree_on_every_option) {
   ASSERT_FALSE(table.empty());
 
   Folder dir("docs-help");
-  // "  -r, --recursive  ..." or "      --dry-run  ..."
-  EXPECT_EQ(Documented(RunBatch(dir, {"--help"}).out, R"(\n  (?:(-\w), )?\s*(--[\w-]+))"), table);
+  // "  -r, --recursive  ..." or "      --dry-run  ..." (a wrapped line is indented further)
+  EXPECT_EQ(Documented(RunBatch(dir, {"--help"}).out, R"(\n  (?:(-\w), |    )(--[\w-]+))"), table);
 
   // ".TP" then "\fB\-r\fR, \fB\-\-recursive\fR" or "\fB\-\-dry\-run\fR"
   const std::string man = Section(Slurp(std::string(SOURCE_DIR) + "/docs/man/szenkonv-batch.1"), ".SH OPTIONS", ".SH ");
