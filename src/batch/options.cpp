@@ -44,16 +44,18 @@ const OptionSpec* FindShort(const std::string& name) {
 // an unknown or ambiguous name.
 const OptionSpec* FindLong(const std::string& name, std::string& error) {
   const OptionSpec* found = nullptr;
+  int matches = 0;
+  std::string candidates;
   for (const OptionSpec& o : kOptions) {
     const std::string longName = o.longName;
     if (name == longName) return &o;
-    if (longName.rfind(name, 0) == 0) {
-      if (found) return error = "mehrdeutige Option: " + name, nullptr;
-      found = &o;
-    }
+    if (longName.rfind(name, 0) != 0) continue;
+    found = &o;
+    candidates += (matches++ ? ", " : "") + longName;
   }
-  if (!found) error = "unbekannte Option: " + name;
-  return found;
+  if (matches == 1) return found;
+  error = matches == 0 ? "unbekannte Option: " + name : "mehrdeutige Option: " + name + " (" + candidates + ")";
+  return nullptr;
 }
 
 std::optional<int> ParseJobs(const std::string& text) {
