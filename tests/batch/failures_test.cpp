@@ -90,7 +90,7 @@ TEST(BatchFailures, unreadable_folders_are_reported_by_name_and_the_run_goes_on)
     const RightsBack back({dir.path() / "zu"});
     ::chmod((dir.path() / "zu").c_str(), c.name.find("search") != std::string::npos ? 0666 : 0333);
     std::string line = "exec \"$BATCH\"";
-    for (const std::string& a : c.make(dir)) line += " " + Quote(a);
+    for (const std::string& a : c.make(dir)) line.append(" ").append(Quote(a));
     const Result r = Shell(dir, AsUnprivileged(line));
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find(c.said(dir) + "\n"), std::string::npos) << r.err;
@@ -137,7 +137,7 @@ TEST(BatchFailures, standard_output_that_cannot_be_written_fails_the_run_with_on
   for (const auto& [redirect, message] : targets)
     for (const std::vector<std::string>& args : commands) {
       std::string line = "\"$BATCH\"";
-      for (const std::string& a : args) line += " " + Quote(a);
+      for (const std::string& a : args) line.append(" ").append(Quote(a));
       const Result r = Shell(dir, line + " " + redirect);
       const std::string what = redirect + " " + args[0];
       EXPECT_EQ(r.status, 1) << what << "\n" << r.err;

@@ -27,14 +27,14 @@ std::string Parsed(const std::vector<std::string>& args) {
   if (!o) return "Fehler: " + error;
   std::string text;
   if (o->recursive) text += "r ";
-  if (o->jobs) text += "j" + std::to_string(o->jobs) + " ";
-  if (!o->outputDir.empty()) text += "o=" + o->outputDir + " ";
+  if (o->jobs) text.append("j").append(std::to_string(o->jobs)).append(" ");
+  if (!o->outputDir.empty()) text.append("o=").append(o->outputDir).append(" ");
   if (o->quiet) text += "q ";
   if (o->verbose) text += "v ";
   if (o->null) text += "0 ";
   if (o->dryRun) text += "dry ";
-  if (o->maxMemory) text += "mem=" + std::to_string(*o->maxMemory) + " ";
-  for (const std::string& p : o->paths) text += "[" + p + "]";
+  if (o->maxMemory) text.append("mem=").append(std::to_string(*o->maxMemory)).append(" ");
+  for (const std::string& p : o->paths) text.append("[").append(p).append("]");
   return text;
 }
 
@@ -158,8 +158,12 @@ TEST(BatchHabits, progress_line_is_cut_to_the_terminal_width) {
       ++shown;
     }
     EXPECT_EQ(shown, 2u) << err.str();
-    if (width == 30) EXPECT_NE(err.str().find("0/2 " + dir.path().string().substr(0, 4)), std::string::npos);
-    if (width == 200) EXPECT_NE(err.str().find(longName + ".bmp"), std::string::npos);
+    if (width == 30) {
+      EXPECT_NE(err.str().find("0/2 " + dir.path().string().substr(0, 4)), std::string::npos);
+    }
+    if (width == 200) {
+      EXPECT_NE(err.str().find(longName + ".bmp"), std::string::npos);
+    }
   }
 }
 
