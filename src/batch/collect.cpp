@@ -45,6 +45,11 @@ struct Search {
     std::vector<fs::directory_entry> entries;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    // A folder that may be read but not searched lists its names, yet none of them can be
+    // opened: said once for the folder instead of once for each of its scenarios.
+    struct stat st;
+    if (!ec && !entries.empty() && ::lstat(entries.front().path().c_str(), &st) != 0 && errno == EACCES)
+      ec = std::error_code(EACCES, std::generic_category());
     if (ec) {
       unreadable->push_back(folder.string() + ": " + errors::SystemText(ec.value()));
       return false;

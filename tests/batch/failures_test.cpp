@@ -73,10 +73,13 @@ TEST(BatchFailures, unreadable_folders_are_reported_by_name_and_the_run_goes_on)
       {"-r meets a folder it may not read",
        [](const Folder& d) { return std::vector<std::string>{"-r", d.path().string()}; },
        [](const Folder& d) { return d / "zu: Zugriff verweigert"; }, {"zu"}},
+      {"-r meets a folder it may read but not search",
+       [](const Folder& d) { return std::vector<std::string>{"-r", d.path().string()}; },
+       [](const Folder& d) { return d / "zu: Zugriff verweigert"; }, {"zu"}},
       {"a folder given directly that may not be read",
        [](const Folder& d) { return std::vector<std::string>{d / "zu", d / "gut.bmp"}; },
        [](const Folder& d) { return d / "zu: Zugriff verweigert"; }, {"zu"}},
-      {"a landscape in a folder without search permission",
+      {"a landscape in a folder it may not search",
        [](const Folder& d) { return std::vector<std::string>{d / "zu/innen.bmp", d / "gut.bmp"}; },
        [](const Folder& d) { return d / "zu/innen.bmp: Zugriff verweigert"; }, {"zu"}},
   };
@@ -88,7 +91,7 @@ TEST(BatchFailures, unreadable_folders_are_reported_by_name_and_the_run_goes_on)
     PutScenario(dir.path() / "zu" / "tiefer", "tief");
     OpenToAll(dir.path());
     const RightsBack back({dir.path() / "zu"});
-    ::chmod((dir.path() / "zu").c_str(), c.name.find("search") != std::string::npos ? 0666 : 0333);
+    ::chmod((dir.path() / "zu").c_str(), c.name.find("not search") != std::string::npos ? 0666 : 0333);
     std::string line = "exec \"$BATCH\"";
     for (const std::string& a : c.make(dir)) line.append(" ").append(Quote(a));
     const Result r = Shell(dir, AsUnprivileged(line));
@@ -96,6 +99,7 @@ TEST(BatchFailures, unreadable_folders_are_reported_by_name_and_the_run_goes_on)
     EXPECT_NE(r.err.find(c.said(dir) + "\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("nicht finden"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("keine Szenarien"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("kann nicht geöffnet werden"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("1 Szenario: 1 umgewandelt, 0 fehlgeschlagen"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists(dir.path() / "GUT####A.qx3"));
   }
