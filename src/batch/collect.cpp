@@ -1,5 +1,7 @@
 #include "batch/collect.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
@@ -30,16 +32,28 @@ struct Search {
   fs::path outputFolder;           // canonical, or empty
   std::vector<Landscape>* found;
   std::vector<std::string>* notes;
+  std::vector<std::string>* unreadable;  // folders that could not be read, each by name and why
 
   bool IsOutputFolder(const fs::path& folder) const {
     std::error_code ec;
     return !outputFolder.empty() && fs::equivalent(folder, outputFolder, ec);
   }
 
-  void Folder(const fs::path& folder, const fs::path& given, bool recursive) {
+  // False when the folder could not be read (access denied, a path too long, a folder gone
+  // meanwhile): said on the errors by name, and the rest of the search goes on.
+  bool Folder(const fs::path& folder, const fs::path& given, bool recursive) {
     std::vector<fs::directory_entry> entries;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+    // A folder that may be read but not searched lists its names, yet none of them can be
+    // opened: said once for the folder instead of once for each of its scenarios.
+    struct stat st;
+    if (!ec && !entries.empty() && ::lstat(entries.front().path().c_str(), &st) != 0 && errno == EACCES)
+      ec = std::error_code(EACCES, std::generic_category());
+    if (ec) {
+      unreadable->push_back(folder.string() + ": " + errors::SystemText(ec.value()));
+      return false;
+    }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
 
     std::set<std::string> regularFiles;  // upper-cased names
@@ -85,15 +99,21 @@ struct Search {
       found->push_back(std::move(l));
     }
 
-    if (!recursive) return;
+    if (!recursive) return true;
     for (const auto& e : entries)
       if (!e.is_symlink(ec) && e.is_directory(ec) && !IsOutputFolder(e.path())) Folder(e.path(), given, true);
+    return true;
   }
 };
 
-bool Exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec)) || fs::exists(fs::symlink_status(files::Resolve(path), ec));
+// 0 when an entry of that name exists (in any letter case), else the reason it cannot be
+// found: a denied access or a path too long is said as such, not as a missing file.
+int WhyMissing(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return 0;
+  if (errno != ENOENT) return errno;
+  const std::string resolved = files::Resolve(path);
+  return resolved != path && ::lstat(resolved.c_str(), &st) == 0 ? 0 : ENOENT;
 }
 
 }  // namespace
@@ -105,21 +125,20 @@ Collection CollectLandscapes(const Options& options) {
   if (!options.outputDir.empty()) outputFolder = fs::weakly_canonical(options.outputDir, ec);
   for (const std::string& path : options.paths) {
     if (fs::is_directory(path, ec)) {
-      Search search{options, outputFolder, &c.landscapes, &c.notes};
+      Search search{options, outputFolder, &c.landscapes, &c.notes, &c.errors};
       const size_t before = c.landscapes.size();
-      search.Folder(path, path, options.recursive);
-      if (c.landscapes.size() != before) continue;
+      if (!search.Folder(path, path, options.recursive) || c.landscapes.size() != before) continue;
       std::string error = path + ": keine Szenarien gefunden";
       if (!options.recursive) {
         std::vector<Landscape> deeper;
-        std::vector<std::string> ignored;
-        Search{options, outputFolder, &deeper, &ignored}.Folder(path, path, true);
+        std::vector<std::string> ignored, unread;
+        Search{options, outputFolder, &deeper, &ignored, &unread}.Folder(path, path, true);
         error += deeper.empty() ? ", auch nicht in Unterordnern"
                                 : "; mit -r würden " + std::to_string(deeper.size()) + " in Unterordnern gefunden";
       }
       c.errors.push_back(error);
-    } else if (!Exists(path)) {
-      c.errors.push_back(path + ": " + errors::SystemText(ENOENT));
+    } else if (const int why = WhyMissing(path); why != 0) {
+      c.errors.push_back(path + ": " + errors::SystemText(why));
     } else {
       c.landscapes.push_back({path, options.outputDir});
     }

@@ -16,14 +16,16 @@ struct Landscape {
 struct Collection {
   std::vector<Landscape> landscapes;  // in input order; folders in name order
   std::vector<std::string> notes;     // landscapes passed over, one line each
-  std::vector<std::string> errors;    // paths that give nothing to do, one line each
+  std::vector<std::string> errors;    // paths that give nothing to do, folders that could not
+                                      // be read: one line each, naming the path and why
 };
 
 // A file is taken as given. A folder is searched (its subfolders too with -r, but never
 // the output folder) for .bmp, .jpg and .jpeg files with a strip 1 beside them; of these,
 // a landscape that another landscape of the same folder could write is passed over, so that
-// a second run never converts the outputs of the first. A missing path, or a folder
-// without scenarios, is an error.
+// a second run never converts the outputs of the first. A missing path, a folder without
+// scenarios, and a folder that cannot be read (given, or found under -r) is an error; the
+// search goes on with the rest.
 Collection CollectLandscapes(const Options& options);
 
 }  // namespace batch

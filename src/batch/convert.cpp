@@ -7,8 +7,10 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
-#include "graphics/jpeg_session.h"
+#include "graphics/bitmap.h"
+#include "graphics/jpeg_messages.h"
 #include "graphics/memory_budget.h"
+#include "graphics/picture_warnings.h"
 #include "scenario/chosen_files.h"
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
@@ -47,19 +49,36 @@ class BatchWindow : public scenario::ScenarioWindow {
   std::string current_;
 };
 
-// libjpeg's warnings on this thread, while alive, become warnings of the outcome.
-class WarningsOf {
+// Damage found in the pictures read on this thread while alive, each once (a file read twice,
+// as strip 1 is, or a warning libjpeg repeats, says it once), with the file it was found in.
+class DamageOf {
  public:
-  WarningsOf(const BatchWindow& window, Outcome& outcome) {
-    jpeg_session::SetThreadWarningHook([&window, &outcome](int, const std::string& text) {
-      const std::string line = window.CurrentFile() + ": Warnung: " + text;
-      if (std::find(outcome.warnings.begin(), outcome.warnings.end(), line) == outcome.warnings.end())
-        outcome.warnings.push_back(line);
+  explicit DamageOf(const BatchWindow& window) {
+    picture_warnings::SetThreadHook([this, &window](const std::string& text) {
+      const std::pair<std::string, std::string> damage{window.CurrentFile(), text};
+      if (std::find(found_.begin(), found_.end(), damage) == found_.end()) found_.push_back(damage);
     });
   }
-  ~WarningsOf() { jpeg_session::SetThreadWarningHook({}); }
-  WarningsOf(const WarningsOf&) = delete;
-  WarningsOf& operator=(const WarningsOf&) = delete;
+  ~DamageOf() { picture_warnings::SetThreadHook({}); }
+  DamageOf(const DamageOf&) = delete;
+  DamageOf& operator=(const DamageOf&) = delete;
+
+  bool Any() const { return !found_.empty(); }
+  // "<file>: <text>"
+  std::string Line(size_t i) const { return found_[i].first + ": " + found_[i].second; }
+
+  // The damage as the outcome's warnings; under --strict the first is the outcome's error.
+  void ReportTo(Outcome& outcome, bool strict) const {
+    for (size_t i = 0; i < found_.size(); ++i) {
+      if (strict && i == 0 && outcome.ok())
+        outcome.error = Line(0) + " (--strict)";
+      else
+        outcome.warnings.push_back(found_[i].first + ": Warnung: " + found_[i].second);
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> found_;
 };
 
 // True when an entry of that name exists in any letter case: a file, a link, anything.
@@ -86,8 +105,24 @@ std::string Refusal(const Landscape& landscape, size_t index, const std::vector<
   return {};
 }
 
+// Under --strict a damaged strip must fail the scenario before anything is written, but the
+// save reads strips 2 to 9 only as it goes: they are read once beforehand (the load read
+// strip 1), each into a picture that is let go at once.
+void ReadStripsAhead(const scenario::Scenario& s, BatchWindow& window) {
+  for (int n = 2; n <= 9; ++n) {
+    const std::string strip = scenario::StripName(s.BaseName, n, false);
+    if (!files::FileExists(strip)) continue;
+    window.FileStarted(strip);
+    TBitmap scratch;
+    scratch.LoadFromFile(strip);
+  }
+}
+
+// True when the scenario stops here: --strict and damage found.
+bool StopsOnDamage(const ConvertSettings& settings, const DamageOf& damage) { return settings.strict && damage.Any(); }
+
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, BatchWindow& window,
-             Outcome& outcome) {
+             const DamageOf& damage, Outcome& outcome) {
   // What the scenario will need, known from its headers, is reserved before it starts: a
   // worker waits while others hold the budget, so that -j never multiplies the peak.
   const MemoryReservation reservation(scenario::EstimateScenarioMemory(landscape.path));
@@ -97,10 +132,8 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
   const files::ChosenFolder scenarioFiles = scenario::FilesOf(s);  // the planned names reach its folder
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
-  if (settings.strict && !outcome.warnings.empty()) {
-    outcome.error = outcome.warnings.front() + " (--strict)";
-    return;
-  }
+  if (settings.strict && !damage.Any()) ReadStripsAhead(s, window);
+  if (StopsOnDamage(settings, damage)) return;
   const std::vector<std::string> planned = scenario::PlannedOutputs(s);
   if (const std::string why = Refusal(landscape, index, planned, settings); !why.empty()) {
     outcome.error = landscape.path + ": " + why;
@@ -124,9 +157,15 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
   Outcome outcome;
   outcome.landscape = landscape.path;
   BatchWindow window(landscape.path, outcome);
+  DamageOf damage(window);
   try {
-    WarningsOf warnings(window, outcome);
-    Convert(landscape, index, settings, window, outcome);
+    Convert(landscape, index, settings, window, damage, outcome);
+  } catch (const EJPEG& e) {
+    outcome.error = window.CurrentFile() + ": " + jpeg_messages::ErrorText(e);
+  } catch (const EWriteError& e) {
+    // A write that failed part-way (a full disk, the file-size limit) names the file and why.
+    outcome.error = window.CurrentFile() + ": " +
+                    (e.SystemError() ? errors::FileCreateText(window.CurrentFile(), e.SystemError()) : e.what());
   } catch (const Exception& e) {
     outcome.error = window.CurrentFile() + ": " + e.what();
   } catch (const std::bad_alloc&) {
@@ -136,6 +175,7 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
   } catch (...) {
     outcome.error = window.CurrentFile() + ": unerwarteter Fehler";
   }
+  damage.ReportTo(outcome, settings.strict);
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return outcome;
 }

@@ -1,6 +1,12 @@
 #include "batch/options.h"
 
+#include "batch/text_format.h"
+
+#include <sched.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <algorithm>
 #include <limits>
 
 namespace batch {
@@ -8,24 +14,47 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"-r", "--recursive", "", "Ordner rekursiv durchsuchen"},
-    {"-j", "--jobs", "N", "N Szenarien gleichzeitig umwandeln (Ausgabe bleibt in der Reihenfolge)"},
+    {"-j", "--jobs", "N", "N Szenarien gleichzeitig umwandeln (Ausgabe bleibt in der Reihenfolge); "
+                          "ohne -j so viele, wie der Prozess Prozessoren nutzen darf, stets "
+                          "begrenzt durch die Speichergrenze"},
     {"-o", "--output-dir", "DIR", "Ausgaben nach DIR schreiben (mit -r samt Unterordnern), Quellen unberührt"},
     {"-n", "--no-clobber", "", "keine vorhandene Datei ersetzen: ein solches Szenario schlägt fehl"},
     {"", "--dry-run", "", "Landschaftsart, Streifenform und Ausgabedateien zeigen, nichts schreiben"},
     {"", "--list", "", "unabhängige Gruppen von Szenarien ausgeben, eine je Zeile, nichts umwandeln"},
-    {"", "--json", "", "je Szenario ein JSON-Objekt auf stdout"},
-    {"-0", "--null", "", "Pfade und --list-Zeilen mit NUL statt Zeilenende trennen"},
-    {"", "--strict", "", "Warnungen über beschädigte Eingaben lassen das Szenario fehlschlagen"},
-    {"", "--max-memory", "SIZE", "Speichergrenze für Bilder (Bytes oder mit K, M, G, z. B. 256M)"},
-    {"-q", "--quiet", "", "auf stderr nur Fehler"},
+    {"", "--json", "", "je Szenario ein JSON-Objekt auf stdout (kind, form als Wörter)"},
+    {"-0", "--null", "", "jeden Pfad, jede Zeile von --list und --dry-run und jedes JSON-Objekt "
+                         "von --json mit NUL statt Zeilenende abschließen"},
+    {"", "--strict", "", "Warnungen über beschädigte Eingaben lassen das Szenario fehlschlagen, bevor "
+                         "es etwas schreibt"},
+    {"", "--max-memory", "SIZE", "Speichergrenze für Bilder in Bytes oder mit K, M, G (etwa 256M); "
+                                 "ohne: ein Viertel des Arbeitsspeichers"},
+    {"-q", "--quiet", "", "auf stderr nur Fehler (von -q und -v gilt das letzte)"},
     {"-v", "--verbose", "", "je Szenario Landschaftsart, Streifenform und Zeit auf stderr"},
     {"", "--version", "", "Version zeigen"},
     {"-h", "--help", "", "diese Hilfe"},
 };
 
-const OptionSpec* Find(const std::string& name) {
+const OptionSpec* FindShort(const std::string& name) {
   for (const OptionSpec& o : kOptions)
-    if (name == o.shortName || name == o.longName) return &o;
+    if (name == o.shortName) return &o;
+  return nullptr;
+}
+
+// The long option of that name, or the only one it begins; nothing, with `error` set, for
+// an unknown or ambiguous name.
+const OptionSpec* FindLong(const std::string& name, std::string& error) {
+  const OptionSpec* found = nullptr;
+  int matches = 0;
+  std::string candidates;
+  for (const OptionSpec& o : kOptions) {
+    const std::string longName = o.longName;
+    if (name == longName) return &o;
+    if (longName.rfind(name, 0) != 0) continue;
+    found = &o;
+    candidates += (matches++ ? ", " : "") + longName;
+  }
+  if (matches == 1) return found;
+  error = matches == 0 ? "unbekannte Option: " + name : "mehrdeutige Option: " + name + " (" + candidates + ")";
   return nullptr;
 }
 
@@ -46,8 +75,8 @@ bool Apply(const OptionSpec& o, const std::string& value, Options& options, std:
   else if (name == "--json") options.json = true;
   else if (name == "--null") options.null = true;
   else if (name == "--strict") options.strict = true;
-  else if (name == "--quiet") options.quiet = true;
-  else if (name == "--verbose") options.verbose = true;
+  else if (name == "--quiet") options.quiet = true, options.verbose = false;  // the last of -q, -v wins
+  else if (name == "--verbose") options.verbose = true, options.quiet = false;
   else if (name == "--version") options.version = true;
   else if (name == "--help") options.help = true;
   else if (name == "--jobs") {
@@ -62,6 +91,25 @@ bool Apply(const OptionSpec& o, const std::string& value, Options& options, std:
     if (!options.maxMemory) return error = "ungültige Größe für --max-memory: " + value, false;
   }
   return true;
+}
+
+// text broken at spaces into lines of at most `width` columns, each after `indent`; the
+// first line continues `lead`, which already fills `indent` columns.
+std::string Wrapped(const std::string& lead, const std::string& text, size_t indent, size_t width) {
+  std::string result = lead, line;
+  size_t begin = 0;
+  while (begin < text.size()) {
+    size_t end = text.find(' ', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(begin, end - begin);
+    if (!line.empty() && indent + DisplayColumns(line) + 1 + DisplayColumns(word) > width) {
+      result += line + "\n" + std::string(indent, ' ');
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    begin = end + 1;
+  }
+  return result + line + "\n";
 }
 
 }  // namespace
@@ -88,68 +136,88 @@ std::optional<uint64_t> ParseSize(const std::string& text) {
   return number << shift;
 }
 
+int DefaultJobs() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return std::min(CPU_COUNT(&allowed), 256);
+  const long online = sysconf(_SC_NPROCESSORS_ONLN);  // more processors than a cpu_set_t holds
+  return online > 0 ? int(std::min(online, 256L)) : 1;
+}
+
 std::string Usage() {
+  constexpr size_t kWidth = 79, kIndent = 24;  // lines stay within an 80-column terminal
   std::string text =
       "Aufruf: szenkonv-batch [OPTION ...] LANDSCHAFT|ORDNER ...\n"
-      "Wandelt jedes Szenario um wie Laden und Speichern im Fenster: Streifen in Maskenform\n"
-      "werden zu Streifen mit Schlüsselfarbe (Ausgabe NAME##A), alle anderen zu Masken (NAME##N).\n"
-      "Ein Ordner wird nach Landschaften (.bmp, .jpg, .jpeg) durchsucht, neben denen ein Streifen 1\n"
-      "(.qx1) liegt; mit -r auch seine Unterordner. Eine Landschaft, die eine andere Landschaft\n"
-      "desselben Ordners schreiben würde, wird dabei übersprungen.\n";
+      "Wandelt jedes Szenario um wie Laden und Speichern im Fenster: Streifen in\n"
+      "Maskenform werden zu Streifen mit Schlüsselfarbe (Ausgabe NAME##A), alle\n"
+      "anderen zu Masken (NAME##N). Ein Ordner wird nach Landschaften (.bmp, .jpg,\n"
+      ".jpeg) durchsucht, neben denen ein Streifen 1 (.qx1) liegt; mit -r auch seine\n"
+      "Unterordner. Eine Landschaft, die eine andere Landschaft desselben Ordners\n"
+      "schreiben würde, wird dabei übersprungen.\n"
+      "Kurze Optionen lassen sich bündeln (-rqj 2), lange abkürzen (--rec).\n";
   for (const OptionSpec& o : kOptions) {
-    std::string names = std::string(o.shortName).empty() ? "    " : std::string(o.shortName) + ", ";
-    names += o.longName;
+    std::string names = std::string("  ") + (*o.shortName ? std::string(o.shortName) + ", " : "    ") + o.longName;
     if (*o.value) names += std::string(" ") + o.value;
-    text += "  " + names + std::string(names.size() < 24 ? 24 - names.size() : 1, ' ') + o.help + "\n";
+    names = names.size() + 2 <= kIndent ? names + std::string(kIndent - names.size(), ' ')
+                                        : names + "\n" + std::string(kIndent, ' ');
+    text += Wrapped(names, o.help, kIndent, kWidth);
   }
-  text += "Rückgabewert: 0 alle Szenarien umgewandelt, 1 mindestens eines fehlgeschlagen oder nichts\n"
-          "zu tun, 2 Aufruffehler.\n";
+  text += "Rückgabewert: 0 alle Szenarien umgewandelt, 1 mindestens eines fehlgeschlagen,\n"
+          "nichts zu tun, ein Ordner nicht lesbar oder stdout nicht schreibbar,\n"
+          "2 Aufruffehler.\n";
   return text;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options options;
   bool onlyPaths = false;
+  // Takes the value of an option that needs one: the rest of this word, or the next word.
+  auto valueOf = [&](const OptionSpec& o, const std::string& shown, std::optional<std::string> attached,
+                     size_t& i) -> std::optional<std::string> {
+    if (attached) return attached;
+    if (++i == args.size()) return error = shown + " braucht einen Wert (" + o.value + ")", std::nullopt;
+    return args[i];
+  };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (onlyPaths || a.size() < 2 || a[0] != '-') {
       options.paths.push_back(a);
-      continue;
-    }
-    if (a == "--") {
+    } else if (a == "--") {
       onlyPaths = true;
-      continue;
-    }
-    // "--name=value", "-jVALUE" and "-oVALUE" carry their value; "-rq" bundles switches.
-    std::string name = a, value;
-    bool valueAttached = false;
-    if (a.rfind("--", 0) == 0) {
-      if (const size_t eq = a.find('='); eq != std::string::npos) {
-        name = a.substr(0, eq), value = a.substr(eq + 1), valueAttached = true;
+    } else if (a[1] == '-') {
+      // "--name" or "--name=value"; a name may be shortened while it stays unambiguous.
+      const size_t eq = a.find('=');
+      const std::string name = a.substr(0, eq);
+      const OptionSpec* o = FindLong(name, error);
+      if (!o) return std::nullopt;
+      std::optional<std::string> attached;
+      if (eq != std::string::npos) attached = a.substr(eq + 1);
+      if (!*o->value && attached) return error = std::string(o->longName) + " nimmt keinen Wert", std::nullopt;
+      std::string value;
+      if (*o->value) {
+        const auto v = valueOf(*o, o->longName, attached, i);
+        if (!v) return std::nullopt;
+        value = *v;
       }
-    } else if (a.size() > 2) {
-      name = a.substr(0, 2);
-      const OptionSpec* first = Find(name);
-      if (first && !*first->value) {
-        // A bundle of switches: each must be a switch.
-        for (size_t k = 1; k < a.size(); ++k) {
-          const OptionSpec* o = Find(std::string("-") + a[k]);
-          if (!o || *o->value) return error = "unbekannte Option: " + a, std::nullopt;
-          Apply(*o, "", options, error);
+      if (!Apply(*o, value, options, error)) return std::nullopt;
+    } else {
+      // Short options bundle: "-rq" is "-r -q"; an option with a value takes the rest of the
+      // word ("-j2", "-rj2") or, at the end of the word, the next one ("-rqj 2").
+      for (size_t k = 1; k < a.size(); ++k) {
+        const std::string shown = std::string("-") + a[k];
+        const OptionSpec* o = FindShort(shown);
+        if (!o) return error = "unbekannte Option: " + shown, std::nullopt;
+        std::string value;
+        if (*o->value) {
+          const auto v = valueOf(*o, shown, k + 1 < a.size() ? std::optional(a.substr(k + 1)) : std::nullopt, i);
+          if (!v) return std::nullopt;
+          value = *v;
+          k = a.size();
         }
-        continue;
+        if (!Apply(*o, value, options, error)) return std::nullopt;
       }
-      value = a.substr(2), valueAttached = true;
     }
-    const OptionSpec* o = Find(name);
-    if (!o) return error = "unbekannte Option: " + a, std::nullopt;
-    if (*o->value && !valueAttached) {
-      if (++i == args.size()) return error = name + " braucht einen Wert (" + o->value + ")", std::nullopt;
-      value = args[i];
-    } else if (!*o->value && valueAttached) {
-      return error = name + " nimmt keinen Wert", std::nullopt;
-    }
-    if (!Apply(*o, value, options, error)) return std::nullopt;
   }
   if (!options.help && !options.version && options.paths.empty()) {
     error = "keine Landschaft angegeben";

@@ -14,7 +14,7 @@ namespace batch {
 struct Options {
   bool dryRun = false;     // --dry-run: say what would be written, write nothing
   bool recursive = false;  // -r: search folders given and their subfolders
-  int jobs = 1;            // -j N: scenarios converted at once
+  int jobs = 0;            // -j N: scenarios converted at once; 0: see DefaultJobs()
   bool noClobber = false;  // -n: never replace an existing file
   std::string outputDir;   // -o DIR: write the outputs there instead of beside the sources
   bool quiet = false;      // -q: on stderr only errors
@@ -44,7 +44,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 // the text is no such size, is 0 or does not fit.
 std::optional<uint64_t> ParseSize(const std::string& text);
 
-// The text of --help.
+// The number of workers without -j: the processors this process may run on (its CPU
+// affinity). The memory budget still bounds how many scenarios are held at once.
+int DefaultJobs();
+
+// The text of --help: every line fits an 80-column terminal.
 std::string Usage();
 
 }  // namespace batch

@@ -1,8 +1,10 @@
 #include "batch/report.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "batch/text_format.h"
+#include "errors/errors.h"
 
 namespace batch {
 
@@ -12,8 +14,24 @@ std::string DescribeScenario(int kind, int form) {
          std::to_string(form) + (form == 1 ? " (Maske)" : " (Schlüsselfarbe)");
 }
 
-Reporter::Reporter(const Options& options, std::ostream& out, std::ostream& err, bool progress)
-    : options_(options), out_(out), err_(err), progress_(progress && !options.quiet) {}
+std::string KindWord(int kind) {
+  static const char* const words[] = {"bitmap-16", "bitmap-256", "jpeg"};
+  return words[std::clamp(kind, 0, 2)];
+}
+
+std::string FormWord(int form) { return form == 1 ? "mask" : "keyed"; }
+
+Reporter::Reporter(const Options& options, std::ostream& out, std::ostream& err, TerminalWidth progressWidth)
+    : options_(options), out_(out), err_(err), progressWidth_(options.quiet ? nullptr : std::move(progressWidth)) {}
+
+bool Reporter::CheckOutput() {
+  if (outputFailed_ || !out_.fail()) return outputFailed_;
+  // Asked right after the write that failed, so errno is still that write's.
+  const int errnum = errno != 0 ? errno : EIO;
+  outputFailed_ = true;
+  Error("szenkonv-batch: Die Standardausgabe kann nicht geschrieben werden. " + errors::SystemText(errnum));
+  return true;
+}
 
 void Reporter::ClearProgress() {
   if (!progressShown_) return;
@@ -32,12 +50,14 @@ void Reporter::Error(const std::string& line) {
   err_ << line << '\n' << std::flush;
 }
 
-void Reporter::Path(const std::string& path) { out_ << path << (options_.null ? '\0' : '\n'); }
+void Reporter::Record(const std::string& text) {
+  if (!outputFailed_) out_ << text << (options_.null ? '\0' : '\n');
+}
 
 std::string Reporter::Json(const Outcome& o) const {
-  auto number = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string("null"); };
-  std::string json = "{\"landscape\":" + JsonString(o.landscape) + ",\"kind\":" + number(o.kind) +
-                     ",\"form\":" + number(o.form) + ",\"outputs\":[";
+  std::string json = "{\"landscape\":" + JsonString(o.landscape) +
+                     ",\"kind\":" + (o.kind ? JsonString(KindWord(*o.kind)) : "null") +
+                     ",\"form\":" + (o.form ? JsonString(FormWord(*o.form)) : "null") + ",\"outputs\":[";
   for (size_t i = 0; i < o.outputs.size(); ++i) {
     const OutputFile& f = o.outputs[i];
     if (i) json += ',';
@@ -60,12 +80,13 @@ void Reporter::Scenario(const Outcome& o) {
     bytes_ += f.size.value_or(0);
   }
   if (options_.json) {
-    out_ << Json(o) << '\n';
+    Record(Json(o));
   } else {
-    if (options_.dryRun && o.kind && o.form) Path(o.landscape + ": " + DescribeScenario(*o.kind, *o.form));
-    for (const OutputFile& f : o.outputs) Path(f.path);
+    if (options_.dryRun && o.kind && o.form) Record(o.landscape + ": " + DescribeScenario(*o.kind, *o.form));
+    for (const OutputFile& f : o.outputs) Record(f.path);
   }
-  out_ << std::flush;
+  if (!outputFailed_) out_ << std::flush;
+  CheckOutput();
   if (!options_.quiet)
     for (const std::string& w : o.warnings) err_ << w << '\n';
   if (!o.ok()) err_ << o.error << '\n';
@@ -76,10 +97,16 @@ void Reporter::Scenario(const Outcome& o) {
 }
 
 void Reporter::Progress(size_t done, size_t total, const std::string& current) {
-  if (!progress_) return;
+  if (!progressWidth_) return;
   std::string name = current;  // a control character in a name would break the line
-  std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
-  err_ << "\r\033[K" << done << '/' << total << ' ' << name << std::flush;
+  std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
+  const std::string count = std::to_string(done) + '/' + std::to_string(total) + ' ';
+  // The last column stays free: a character written there makes some terminals wrap.
+  const size_t width = progressWidth_();
+  const size_t room = width > 1 ? width - 1 : 0;
+  const std::string line = count.size() >= room ? ShortenMiddle(count, room)
+                                                : count + ShortenMiddle(name, room - count.size());
+  err_ << "\r\033[K" << line << std::flush;
   progressShown_ = true;
 }
 

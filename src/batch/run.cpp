@@ -16,10 +16,10 @@
 
 namespace batch {
 
-int Run(const Options& options, std::ostream& out, std::ostream& err, bool progress) {
+int Run(const Options& options, std::ostream& out, std::ostream& err, TerminalWidth progressWidth) {
   const auto start = std::chrono::steady_clock::now();
   if (options.maxMemory) SetMemoryBudgetBytes(*options.maxMemory);
-  Reporter report(options, out, err, progress);
+  Reporter report(options, out, err, std::move(progressWidth));
   const Collection collection = CollectLandscapes(options);
   for (const std::string& note : collection.notes) report.Note(note);
   for (const std::string& error : collection.errors) report.Error(error);
@@ -36,7 +36,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool progr
       report.Error(error);
       allOk = false;
     }
-    return allOk ? 0 : 1;
+    const bool outputFailed = report.CheckOutput();
+    return allOk && !outputFailed ? 0 : 1;
   }
 
   RunClaims claims(files, landscapes);
@@ -62,7 +63,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool progr
     }
   };
   std::vector<std::thread> threads;
-  const size_t count = std::min<size_t>(size_t(options.jobs), chains.size());
+  const size_t count = std::min<size_t>(size_t(options.jobs > 0 ? options.jobs : DefaultJobs()), chains.size());
   for (size_t t = 0; t < count; ++t) threads.emplace_back(worker);
 
   // Results are reported in input order, each as soon as it and all before it are done.
@@ -77,7 +78,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool progr
   }
   for (std::thread& t : threads) t.join();
   report.Summary(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  return allOk ? 0 : 1;
+  const bool outputFailed = report.CheckOutput();
+  return allOk && !outputFailed ? 0 : 1;
 }
 
 }  // namespace batch

@@ -26,6 +26,29 @@ std::string GermanNumber(double value, int decimals) {
   return (value < 0 && rounded > 0 ? "-" : "") + text;
 }
 
+namespace {
+
+bool StartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+}  // namespace
+
+size_t DisplayColumns(const std::string& text) { return size_t(std::count_if(text.begin(), text.end(), StartsCharacter)); }
+
+std::string ShortenMiddle(const std::string& text, size_t columns) {
+  const size_t total = DisplayColumns(text);
+  if (total <= columns) return text;
+  if (columns == 0) return {};
+  const size_t keep = columns - 1;  // one column for the ellipsis
+  const size_t head = keep / 2, tail = keep - head;
+  // Byte positions: the end of the first `head` characters, the start of the last `tail`.
+  size_t headEnd = 0, seen = 0;
+  while (headEnd < text.size() && !(StartsCharacter(text[headEnd]) && seen++ == head)) ++headEnd;
+  size_t tailBegin = text.size();
+  for (size_t found = 0; found < tail;)
+    if (StartsCharacter(text[--tailBegin])) ++found;
+  return text.substr(0, headEnd) + "\u2026" + text.substr(tailBegin);
+}
+
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
   char escape[8];

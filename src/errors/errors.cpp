@@ -26,6 +26,7 @@ std::string SystemText(int errnum) {
     case EIO: return "E/A-Gerätefehler";
     case ELOOP: return "Zu viele symbolische Verknüpfungen";
     case ENOMEM: return "Nicht genügend Speicher verfügbar";
+    case EBADF: return "Das Handle ist ungültig";  // e.g. a standard output the caller closed
     default: return std::strerror(errnum);
   }
 }
@@ -34,12 +35,14 @@ void ThrowFileOpen(const std::string& path, int errnum) {
   throw EFOpenError("Datei " + path + " kann nicht geöffnet werden. " + SystemText(errnum));
 }
 
-void ThrowFileCreate(const std::string& path, int errnum) {
-  throw EFCreateError("Datei \"" + path + "\" kann nicht erstellt werden. " + SystemText(errnum));
+std::string FileCreateText(const std::string& path, int errnum) {
+  return "Datei \"" + path + "\" kann nicht erstellt werden. " + SystemText(errnum);
 }
 
+void ThrowFileCreate(const std::string& path, int errnum) { throw EFCreateError(FileCreateText(path, errnum)); }
+
 void ThrowReadError() { throw EReadError("Stream-Lesefehler"); }
-void ThrowWriteError() { throw EWriteError("Stream-Schreibfehler"); }
+void ThrowWriteError(int errnum) { throw EWriteError("Stream-Schreibfehler", errnum); }
 void ThrowInvalidBitmap() { throw EInvalidGraphic("Bitmap ist ungültig"); }
 void ThrowInvalidPixelFormat() { throw EInvalidGraphic("Ungültiges Pixel-Format"); }
 
@@ -51,7 +54,7 @@ void ThrowCannotAssign(const std::string& source, const std::string& target) {
   throw EConvertError(source + " kann nicht zu " + target + " zugewiesen werden");
 }
 
-void ThrowJpeg(int code) { throw EJPEG("JPEG-Fehler #" + std::to_string(code)); }
+void ThrowJpeg(int code) { throw EJPEG("JPEG-Fehler #" + std::to_string(code), code); }
 std::string OutOfResourcesText() { return "Systemressourcen erschöpft."; }
 void ThrowOutOfResources() { throw EOutOfResources(OutOfResourcesText()); }
 

@@ -14,10 +14,28 @@ class Exception : public std::runtime_error {
 class EFOpenError : public Exception { using Exception::Exception; };       // a file cannot be opened
 class EFCreateError : public Exception { using Exception::Exception; };     // a file cannot be created
 class EReadError : public Exception { using Exception::Exception; };        // a stream ended early
-class EWriteError : public Exception { using Exception::Exception; };       // a stream write failed
+// A stream write failed; the system's error code, where the system gave one, tells a caller
+// that names the failing file (the batch converter) why.
+class EWriteError : public Exception {
+ public:
+  explicit EWriteError(const std::string& text, int errnum = 0) : Exception(text), errnum_(errnum) {}
+  int SystemError() const { return errnum_; }
+
+ private:
+  int errnum_;
+};
 class EInvalidGraphic : public Exception { using Exception::Exception; };   // bad picture data or format
 class EConvertError : public Exception { using Exception::Exception; };     // picture kinds that cannot be assigned
-class EJPEG : public Exception { using Exception::Exception; };             // libjpeg reported a fatal error
+// libjpeg reported a fatal error; its message code tells a caller that explains it (the
+// batch converter) which one.
+class EJPEG : public Exception {
+ public:
+  EJPEG(const std::string& text, int code) : Exception(text), code_(code) {}
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
 class EOutOfResources : public Exception { using Exception::Exception; };   // memory for a picture exhausted
 class EOSError : public Exception { using Exception::Exception; };          // the system failed with a code
 class EInvalidOperation : public Exception { using Exception::Exception; }; // operation not allowed on this picture
@@ -31,10 +49,11 @@ std::string SystemText(int errnum);
 [[noreturn]] void ThrowFileOpen(const std::string& path, int errnum);
 // "Datei \"%s\" kann nicht erstellt werden. %s"
 [[noreturn]] void ThrowFileCreate(const std::string& path, int errnum);
+std::string FileCreateText(const std::string& path, int errnum);
 // "Stream-Lesefehler"
 [[noreturn]] void ThrowReadError();
-// "Stream-Schreibfehler"
-[[noreturn]] void ThrowWriteError();
+// "Stream-Schreibfehler"; errnum: the system's code for the failure (0: none given)
+[[noreturn]] void ThrowWriteError(int errnum = 0);
 // "Bitmap ist ungültig"
 [[noreturn]] void ThrowInvalidBitmap();
 // "Ungültiges Pixel-Format"

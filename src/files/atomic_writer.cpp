@@ -136,7 +136,7 @@ void AtomicWriter::WriteOut(const uint8_t* p, size_t size) {
   while (done < size) {
     const ssize_t n = ::write(fd_, p + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) errors::ThrowWriteError();
+    if (n <= 0) errors::ThrowWriteError(n < 0 ? errno : ENOSPC);  // 0 bytes taken: no room
     done += size_t(n);
   }
   written_ += size;
@@ -156,7 +156,7 @@ void AtomicWriter::WriteOut(std::span<const std::span<const uint8_t>> pieces) {
     }
     ssize_t n = ::writev(fd_, vectors, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) errors::ThrowWriteError();
+    if (n <= 0) errors::ThrowWriteError(n < 0 ? errno : ENOSPC);  // 0 bytes taken: no room
     written_ += uint64_t(n);
     for (size_t left = size_t(n); left > 0;) {  // steps over what was written
       const size_t rest = pieces[first].size() - skip;
@@ -231,19 +231,19 @@ void AtomicWriter::Commit() {
   if (inPlace_) {
     // Written over the old bytes first and cut to length last: a full disk is then met, if
     // at all, only where the new file is longer than the old one.
-    if (::ftruncate(fd_, off_t(written_)) != 0 || ::fsync(fd_) != 0) errors::ThrowWriteError();
+    if (::ftruncate(fd_, off_t(written_)) != 0 || ::fsync(fd_) != 0) errors::ThrowWriteError(errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) errors::ThrowWriteError();
+    if (::close(fd) != 0) errors::ThrowWriteError(errno);
     committed_ = true;
     return;
   }
-  if (::fsync(fd_) != 0) errors::ThrowWriteError();
+  if (::fsync(fd_) != 0) errors::ThrowWriteError(errno);
   const FolderState before = StateBeforeChange(folder_);
   if (temp_.empty()) NameTemporary();
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) errors::ThrowWriteError();
+  if (::close(fd) != 0) errors::ThrowWriteError(errno);
   if (::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) != 0) errors::ThrowFileCreate(path_, errno);
   committed_ = true;
   FolderSyncs::Changed(dirFd_, folder_);  // makes the rename itself durable

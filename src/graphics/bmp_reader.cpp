@@ -16,6 +16,7 @@
 #include "graphics/bmp_io.h"
 #include "graphics/memory_budget.h"
 #include "graphics/picture_needs.h"
+#include "graphics/picture_warnings.h"
 
 namespace {
 
@@ -81,15 +82,15 @@ void ResetForRows(TBitmap& bitmap, const Layout& l) {
 // Fills the stored rows of an uncompressed picture in file order, as far as the data reach
 // (the last row maybe cut short; the rest of it is zero, see ResetForRows), in batches of row
 // pieces: read(offset in the data, pieces) fills the pieces and returns the bytes it could.
-// Bytes it could not fill (a file that shrank meanwhile) become 0.
+// Bytes it could not fill (a file that shrank meanwhile) become 0. Returns the bytes read.
 template <class Read>
-void FillRows(TBitmap& bitmap, const Layout& l, Read read) {
+uint64_t FillRows(TBitmap& bitmap, const Layout& l, Read read) {
   constexpr size_t kRowsPerBatch = 1024;
   const size_t rowBytes = bitmap.Stride();
   const int height = bitmap.Height();
   std::vector<files::InputFile::Piece> pieces;
   pieces.reserve(size_t(std::min<uint64_t>(uint64_t(height), kRowsPerBatch)));
-  uint64_t offset = 0;
+  uint64_t offset = 0, filledBytes = 0;
   for (int i = 0; i < height && offset < l.dataSize;) {
     pieces.clear();
     const uint64_t batchStart = offset;
@@ -99,18 +100,37 @@ void FillRows(TBitmap& bitmap, const Layout& l, Read read) {
       offset += n;
     }
     uint64_t got = read(batchStart, std::span<const files::InputFile::Piece>(pieces));
+    filledBytes += std::min(got, offset - batchStart);
     for (const files::InputFile::Piece& piece : pieces) {
       const size_t filled = size_t(std::min<uint64_t>(got, piece.size));
       if (filled < piece.size) std::memset(piece.data + filled, 0, piece.size - filled);
       got -= filled;
     }
   }
+  return filledBytes;
+}
+
+// A picture whose pixel data end before its last row still loads, the rows it lacks black;
+// the damage is said where someone listens (picture_warnings), with the rows it holds.
+void WarnIfCut(uint64_t rowsHeld, int height) {
+  if (rowsHeld >= uint64_t(height)) return;
+  picture_warnings::Warn("Die Bilddaten enden vorzeitig (" + std::to_string(rowsHeld) + " von " +
+                         std::to_string(height) + " Zeilen)");
+}
+
+// The rows of an uncompressed picture that bytes of pixel data fill; a row lacking only its
+// padding is whole.
+uint64_t RowsHeld(const TBitmap& bitmap, const Layout& l, uint64_t bytes) {
+  const uint64_t stride = bitmap.Stride();
+  const uint64_t pixelBytes = (uint64_t(l.width) * uint64_t(l.storedBits) + 7) / 8;
+  return stride == 0 ? 0 : bytes / stride + (bytes % stride >= pixelBytes ? 1 : 0);
 }
 
 // Decodes RLE8 or RLE4 data into a zeroed device-layout bitmap (blue, green, red, 0 per
 // pixel), rows from the bottom. Pixels past the right edge or the top are dropped, data cut
-// short ends the decode, and pixels never set stay black.
-void DecodeRunLength(TBitmap& bitmap, std::span<const uint8_t> data,
+// short ends the decode, and pixels never set stay black. Returns the rows completed: the
+// height when the data reached their end (the end-of-bitmap mark or the top row).
+int64_t DecodeRunLength(TBitmap& bitmap, std::span<const uint8_t> data,
                      const std::vector<TRGBQuad>& table, bool rle4) {
   uint8_t device[256][4] = {};  // indices past the table stay black
   for (size_t i = 0; i < table.size() && i < 256; ++i) {
@@ -151,9 +171,9 @@ void DecodeRunLength(TBitmap& bitmap, std::span<const uint8_t> data,
         if (++row < height) line = bitmap.ScanLine(int(height - 1 - row));
         break;
       case 1:  // end of bitmap
-        return;
+        return height;
       case 2: {  // delta: right and up
-        if (pos + 2 > size) return;
+        if (pos + 2 > size) return row;
         x = std::min<int64_t>(x + src[pos], width);
         row += src[pos + 1];
         pos += 2;
@@ -174,13 +194,14 @@ void DecodeRunLength(TBitmap& bitmap, std::span<const uint8_t> data,
         } else {
           for (int64_t px = x; px < end; ++px) put(px, run[px - x]);
         }
-        if (available < bytes) return;
+        if (available < bytes) return row;
         x = end;
         pos += bytes + (bytes & 1);
         break;
       }
     }
   }
+  return std::min(row, height);
 }
 
 // The palette, masks and file details of a bitmap read with layout l.
@@ -208,19 +229,22 @@ void ReadInto(TBitmap& bitmap, std::span<const uint8_t> bytes) {
   const auto data = bytes.subspan(size_t(l.dataOffset), size_t(l.dataSize));
   if (l.runLength) {
     bitmap.Reset(l.width, l.height, l.format, l.storedBits);
-    DecodeRunLength(bitmap, data, l.table, l.header.Info.Compression == bmp::kRle4);
+    WarnIfCut(uint64_t(DecodeRunLength(bitmap, data, l.table, l.header.Info.Compression == bmp::kRle4)), l.height);
     // The device layout has no palette; the file's bytes are what a save writes back.
     MemoryCharge charge(bytes.size());
     bitmap.SetRleFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), std::move(charge));
   } else {
     ResetForRows(bitmap, l);
-    FillRows(bitmap, l, [&](uint64_t at, std::span<const files::InputFile::Piece> pieces) {
+    const uint64_t got = FillRows(bitmap, l, [&](uint64_t at, std::span<const files::InputFile::Piece> pieces) {
+      uint64_t copied = 0;
       for (const files::InputFile::Piece& piece : pieces) {
         std::memcpy(piece.data, data.data() + at, piece.size);
         at += piece.size;
+        copied += piece.size;
       }
-      return uint64_t(l.dataSize);
+      return copied;
     });
+    WarnIfCut(RowsHeld(bitmap, l, got), l.height);
   }
   Finish(bitmap, l);
 }
@@ -254,14 +278,16 @@ void ReadFileInto(TBitmap& bitmap, files::InputFile& file) {
     bytes.resize(size_t(file.ReadAt(0, std::span<const files::InputFile::Piece>(&whole, 1))));
     // A file that shrank since it was opened gives what it still holds.
     const uint64_t held = bytes.size() > l.dataOffset ? std::min<uint64_t>(l.dataSize, bytes.size() - l.dataOffset) : 0;
-    DecodeRunLength(bitmap, std::span<const uint8_t>(bytes).subspan(size_t(l.dataOffset), size_t(held)), l.table,
-                    l.header.Info.Compression == bmp::kRle4);
+    WarnIfCut(uint64_t(DecodeRunLength(bitmap, std::span<const uint8_t>(bytes).subspan(size_t(l.dataOffset), size_t(held)),
+                                       l.table, l.header.Info.Compression == bmp::kRle4)),
+              l.height);
     bitmap.SetRleFile(std::move(bytes), std::move(charge));
   } else {
     ResetForRows(bitmap, l);
-    FillRows(bitmap, l, [&](uint64_t at, std::span<const files::InputFile::Piece> pieces) {
+    const uint64_t got = FillRows(bitmap, l, [&](uint64_t at, std::span<const files::InputFile::Piece> pieces) {
       return file.ReadAt(l.dataOffset + at, pieces);
     });
+    WarnIfCut(RowsHeld(bitmap, l, got), l.height);
   }
   Finish(bitmap, l);
 }

@@ -7,6 +7,8 @@
 
 #include "errors/errors.h"
 #include "graphics/bitmap.h"
+#include "graphics/jpeg_messages.h"
+#include "graphics/picture_warnings.h"
 
 namespace jpeg_session {
 namespace {
@@ -16,16 +18,15 @@ void JumpBack(j_common_ptr info) {
   std::longjmp(errors->jump, 1);
 }
 
-thread_local WarningHook warningHook;
-
-// Warnings (a file cut short, stray bytes in the data) go to the thread's hook, if any;
-// trace output is never shown. Runs inside libjpeg: nothing may leave it by an exception.
+// Warnings (a file cut short, stray bytes in the data) go to the thread's picture warnings,
+// in German; trace output is never shown. Only the first warning of a picture is passed on,
+// as libjpeg itself shows them: those after it are that damage's echoes (a file cut short
+// also ends its data segment early, a lost marker puts every following block out of step).
+// Runs inside libjpeg: nothing may leave it by an exception.
 void PassOnWarning(j_common_ptr info, int level) {
-  if (level >= 0 || !warningHook) return;
+  if (level >= 0 || info->err->num_warnings++ > 0) return;
   try {
-    char text[JMSG_LENGTH_MAX] = {};
-    info->err->format_message(info, text);
-    warningHook(info->err->msg_code, text);
+    picture_warnings::Warn(jpeg_messages::WarningText(info->err->msg_code));
   } catch (...) {
   }
 }
@@ -40,8 +41,6 @@ jpeg_error_mgr* Install(ErrorManager& errors) {
 }
 
 }  // namespace
-
-void SetThreadWarningHook(WarningHook hook) { warningHook = std::move(hook); }
 
 void ThrowLastError(const ErrorManager& errors) { errors::ThrowJpeg(errors.pub.msg_code); }
 

@@ -14,8 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>  // jpeglib.h expects FILE and size_t to be declared
-#include <functional>
-#include <string>
 
 #include <jpeglib.h>
 
@@ -26,12 +24,6 @@ struct ErrorManager {
   jpeg_error_mgr pub;  // first member: libjpeg hands back a pointer to it
   std::jmp_buf jump;
 };
-
-// libjpeg's warnings (a file cut short, corrupt data) are not shown unless a hook is set
-// for the calling thread: it then receives each warning's message code and English text.
-// The hook must not throw.
-using WarningHook = std::function<void(int code, const std::string& text)>;
-void SetThreadWarningHook(WarningHook hook);
 
 // Raises EJPEG for the message code libjpeg left in the manager.
 [[noreturn]] void ThrowLastError(const ErrorManager& errors);

@@ -95,7 +95,7 @@ TEST(BatchCommand, options_and_exit_statuses) {
       {{"-o"}, 2, "-o braucht einen Wert"},
       {{"--max-memory", "12X", good}, 2, "ungültige Größe für --max-memory: 12X"},
       {{"--dry-run=ja", good}, 2, "--dry-run nimmt keinen Wert"},
-      {{"-rx", good}, 2, "unbekannte Option: -rx"},
+      {{"-rx", good}, 2, "unbekannte Option: -x"},
       {{"--list", "--json", good}, 2, "--list verträgt sich nicht"},
       // Nothing to do is a failure that names the path.
       {{missing}, 1, missing + ": Das System kann die angegebene Datei nicht finden"},
@@ -120,7 +120,7 @@ TEST(BatchCommand, options_and_exit_statuses) {
     else
       EXPECT_NE(r.err.find(c.inErr), std::string::npos) << what << "\n" << r.err;
     if (c.status == 2) {
-      EXPECT_NE(r.err.find("Aufruf: szenkonv-batch"), std::string::npos) << what;
+      EXPECT_EQ(r.err.find("Aufruf: szenkonv-batch"), std::string::npos) << what << ": the whole help was printed";
     }
   }
   // A folder whose scenarios lie only below it says how many -r would find.

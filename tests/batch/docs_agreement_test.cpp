@@ -50,8 +50,8 @@ TEST(BatchDocs, help_manual_page_readme_and_completion_agree_on_every_option) {
   ASSERT_FALSE(table.empty());
 
   Folder dir("docs-help");
-  // "  -r, --recursive  ..." or "      --dry-run  ..."
-  EXPECT_EQ(Documented(RunBatch(dir, {"--help"}).out, R"(\n  (?:(-\w), )?\s*(--[\w-]+))"), table);
+  // "  -r, --recursive  ..." or "      --dry-run  ..." (a wrapped line is indented further)
+  EXPECT_EQ(Documented(RunBatch(dir, {"--help"}).out, R"(\n  (?:(-\w), |    )(--[\w-]+))"), table);
 
   // ".TP" then "\fB\-r\fR, \fB\-\-recursive\fR" or "\fB\-\-dry\-run\fR"
   const std::string man = Section(Slurp(std::string(SOURCE_DIR) + "/docs/man/szenkonv-batch.1"), ".SH OPTIONS", ".SH ");
@@ -69,7 +69,7 @@ TEST(BatchDocs, help_manual_page_readme_and_completion_agree_on_every_option) {
   EXPECT_EQ(Names(words.begin(), words.end()), table);
 }
 
-// The completion offers options and, after -o, folders only.
+// The completion offers options and, after -o (also at the end of a bundle), folders only.
 TEST(BatchDocs, completion_offers_options_and_folders) {
   Folder dir("docs-completion");
   std::filesystem::create_directories(dir.path() / "unter");
@@ -79,7 +79,8 @@ TEST(BatchDocs, completion_offers_options_and_folders) {
                              "; cd " + Quote(dir.path().string()) + "; complete_words() { COMP_WORDS=(\"$@\"); "
                              "COMP_CWORD=$(($# - 1)); COMPREPLY=(); _szenkonv_batch; printf '%s|' \"${COMPREPLY[@]}\"; "
                              "echo; }; complete_words szenkonv-batch --no; complete_words szenkonv-batch -o ''; "
-                             "complete_words szenkonv-batch -r ''";
+                             "complete_words szenkonv-batch -r ''; complete_words szenkonv-batch -ro ''; "
+                             "complete_words szenkonv-batch -rj ''";
   const Result r = Shell(dir, "exec bash -c " + Quote(script));
-  EXPECT_EQ(r.out, "--no-clobber|\nunter|\nunter|land.JPG|\n") << r.err;
+  EXPECT_EQ(r.out, "--no-clobber|\nunter|\nunter|land.JPG|\nunter|\n|\n") << r.err;
 }

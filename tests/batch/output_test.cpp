@@ -31,8 +31,8 @@ TEST(BatchOutput, json_gives_one_object_per_scenario_with_sizes_and_errors) {
     const json good = json::parse(lines[0]), bad = json::parse(lines[1]);
 
     EXPECT_EQ(good["landscape"], dir / "gut.bmp");
-    EXPECT_EQ(good["kind"], 1);
-    EXPECT_EQ(good["form"], 1);
+    EXPECT_EQ(good["kind"], "bitmap-256");
+    EXPECT_EQ(good["form"], "mask");
     EXPECT_TRUE(good["error"].is_null());
     EXPECT_TRUE(good["warnings"].empty());
     ASSERT_EQ(good["outputs"].size(), 3u);
@@ -80,7 +80,8 @@ TEST(BatchOutput, summary_verbose_and_quiet) {
       {{a, b}, summary},
       {{"-v", a, b}, a + perScenario + b + perScenario + summary},
       {{"-q", a, b}, ""},
-      {{"-q", "-v", a, b}, ""},
+      {{"-q", "-v", a, b}, a + perScenario + b + perScenario + summary},  // the last of -q and -v wins
+      {{"-v", "-q", a, b}, ""},
       {{"-q", a, dir / "fehlt"}, dir / "fehlt: Das System kann die angegebene Datei nicht finden\n"},
   };
   for (const auto& [args, pattern] : cases) {
@@ -100,7 +101,7 @@ TEST(BatchOutput, progress_line_only_on_a_terminal) {
   options.dryRun = true;
   for (bool terminal : {true, false}) {
     std::ostringstream out, err;
-    EXPECT_EQ(batch::Run(options, out, err, terminal), 0);
+    EXPECT_EQ(batch::Run(options, out, err, terminal ? batch::TerminalWidth([] { return size_t(200); }) : nullptr), 0);
     if (terminal) {
       EXPECT_EQ(err.str().substr(0, err.str().find("2 Szenarien")),
                 "\r\033[K0/2 " + dir / "a.bmp" + "\r\033[K" + "\r\033[K1/2 " + dir / "b.bmp" + "\r\033[K");
@@ -109,15 +110,15 @@ TEST(BatchOutput, progress_line_only_on_a_terminal) {
     }
   }
   // The program itself asks whether stderr is a terminal: under script(1) it is, in a file not.
-  const Result onTerminal = Shell(dir, "script -qec " + Quote("\"$BATCH\" --dry-run " + Quote(dir.path().string())) +
-                                           " /dev/null");
+  const Result onTerminal = Shell(
+      dir, "script -qec " + Quote("export TERM=xterm; \"$BATCH\" --dry-run " + Quote(dir.path().string())) + " /dev/null");
   EXPECT_EQ(onTerminal.status, 0) << onTerminal.out;
   EXPECT_NE(onTerminal.out.find("\r\033[K1/2 " + dir / "b.bmp"), std::string::npos) << onTerminal.out;
   EXPECT_EQ(RunBatch(dir, {dir.path().string()}).err.find('\r'), std::string::npos);
 }
 
 // A JPEG cut off inside its data decodes (as the window decodes it, without a word); the batch
-// program names it in a warning, and --strict makes it a failure that writes nothing.
+// program names it once, in German, and --strict makes it an error that writes nothing.
 TEST(BatchOutput, damaged_jpeg_is_a_warning_and_with_strict_a_failure) {
   Folder dir("output-jpeg");
   PutScenario(dir.path(), "hafen");
@@ -125,19 +126,19 @@ TEST(BatchOutput, damaged_jpeg_is_a_warning_and_with_strict_a_failure) {
   std::vector<uint8_t> jpeg = Jpeg(64, 48);
   jpeg.resize(jpeg.size() * 2 / 3);
   dir.Put("hafen.jpg", jpeg);
-  const std::string warning = dir / "hafen.jpg: Warnung: Premature end of JPEG file\n";
+  const std::string damage = dir / "hafen.jpg: Die JPEG-Datei endet vorzeitig";
 
   const Result strict = RunBatch(dir, {"--strict", dir / "hafen.jpg"});
   EXPECT_EQ(strict.status, 1);
   EXPECT_EQ(strict.out, "");
-  EXPECT_EQ(strict.err.rfind(warning, 0), 0u) << strict.err;
-  EXPECT_NE(strict.err.find(dir / "hafen.jpg: Warnung: Premature end of JPEG file (--strict)\n"), std::string::npos)
-      << strict.err;
+  EXPECT_EQ(strict.err.rfind(damage + " (--strict)\n1 Szenario: 0 umgewandelt, 1 fehlgeschlagen", 0), 0u) << strict.err;
+  EXPECT_EQ(strict.err.find("Warnung"), std::string::npos) << strict.err;
   EXPECT_FALSE(fs::exists(dir.path() / "HAFEN##A.bmp"));
 
   const Result lenient = RunBatch(dir, {dir / "hafen.jpg"});
   EXPECT_EQ(lenient.status, 0);
-  EXPECT_EQ(lenient.err.rfind(warning, 0), 0u) << lenient.err;
+  const std::string warning = dir / "hafen.jpg: Warnung: Die JPEG-Datei endet vorzeitig\n";
+  EXPECT_EQ(lenient.err.rfind(warning + "1 Szenario: 1 umgewandelt", 0), 0u) << lenient.err;
   EXPECT_TRUE(fs::exists(dir.path() / "HAFEN##A.bmp"));
 
   dir.Put("ganz.jpg", Jpeg(64, 48));
