@@ -107,6 +107,11 @@ for page in "$source_dir"/docs/man/de/*.1; do
   [ "$found" = "/usr/share/man/de/man1/$name.1.gz" ] || fail "German page of $name: man -w gives $found"
 done
 
+# bash-completion loads a command's completion from its folder by the command's name.
+completion=$(timeout 60 bash -c 'source /usr/share/bash-completion/completions/szenkonv-batch &&
+                                complete -p szenkonv-batch') || fail "the installed bash completion does not load"
+[[ $completion == "complete -F "*" szenkonv-batch" ]] || fail "the installed bash completion gives: $completion"
+
 timeout 60 desktop-file-validate /usr/share/applications/szenkonv.desktop
 icon=$(sed -n 's/^Icon=//p' /usr/share/applications/szenkonv.desktop)
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' /usr/share/applications/szenkonv.desktop)
