@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev libjpeg62-turbo-dev libgtest-dev parallel nlohmann-json3-dev
           qt6-translations-l10n xvfb openbox libx11-dev libxtst-dev appstream desktop-file-utils
-          openssh-server openssh-client "$@")
+          openssh-server openssh-client dpkg-dev file lintian man-db "$@")
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the test suite; then builds the suite
+# Installs what is missing, builds everything and runs the test suite; makes the Debian package
+# from that build, installs it, checks the installed programs and files and purges it again
+# (tests/package/install_test.sh, as root or through sudo); then builds the suite
 # a second time with the address and undefined-behaviour sanitizers and runs it again, where
 # any report (memory error, leak, undefined behaviour) fails the test that made it. A test that
 # runs longer than ten minutes fails instead of holding up the run.
@@ -15,6 +17,10 @@ jobs=${JOBS:-$(nproc)}
 cmake -S . -B "$root/test" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$root/test" -j"$jobs"
 ctest --test-dir "$root/test" --output-on-failure --timeout 600 -j"$jobs"
+
+# The Debian package, made from the same tree, installed for real and purged again.
+deb=$(VK_PACKAGE_BUILD="$root/test" VK_PACKAGE_DIR="$root" JOBS="$jobs" bash scripts/package.sh | tail -n 1)
+bash tests/package/install_test.sh "$root/test" "$deb"
 
 cmake -S . -B "$root/sanitize" -DCMAKE_BUILD_TYPE=Debug -DVK_SANITIZE=ON >/dev/null
 cmake --build "$root/sanitize" -j"$jobs"

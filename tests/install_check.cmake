@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that the programs, the desktop entry, the
-# AppStream description and the icons arrive where a desktop looks for them, the icons at the
-# size their folder names.
+# AppStream description (its release the project version) and the icons arrive where a desktop
+# looks for them, the icons at the size their folder names.
 set(prefix "${BUILD_DIR}/install-check")
 file(REMOVE_RECURSE "${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
@@ -11,8 +11,9 @@ endif()
 foreach(path bin/szenkonv bin/szenkonv-batch share/applications/szenkonv.desktop
              share/metainfo/szenkonv.metainfo.xml share/icons/hicolor/scalable/apps/szenkonv.svg
              share/pixmaps/szenkonv.xpm
-             share/man/man1/szenkonv.1 share/man/man1/szenkonv-batch.1
-             share/bash-completion/completions/szenkonv-batch)
+             share/man/man1/szenkonv.1.gz share/man/man1/szenkonv-batch.1.gz
+             share/bash-completion/completions/szenkonv-batch
+             share/doc/szenkonv/copyright share/doc/szenkonv/changelog.gz)
   if(NOT EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -37,6 +38,10 @@ file(READ "${prefix}/share/metainfo/szenkonv.metainfo.xml" metainfo)
 string(FIND "${metainfo}" "<launchable type=\"desktop-id\">szenkonv.desktop</launchable>" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the metainfo does not name the installed desktop entry")
+endif()
+string(FIND "${metainfo}" "<release version=\"${VERSION}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the metainfo's release is not the project version ${VERSION}")
 endif()
 file(READ "${prefix}/share/applications/szenkonv.desktop" entry)
 foreach(line "Exec=szenkonv" "Icon=szenkonv" "Type=Application" "Name=Veltrom Szenario Konverter")

@@ -1,0 +1,13 @@
+# The hardening a Debian package is expected to carry, on every optimised build that is not
+# instrumented, so that the programs the tests and the benchmark run are the ones that ship:
+# position-independent executables, stack protector, checked string and memory functions, format
+# checks, and a read-only relocation table resolved at start-up (relro, bindnow).
+option(VK_HARDEN "Build with the hardening flags of Debian packages" ON)
+
+if(VK_HARDEN AND NOT VK_SANITIZE AND NOT VK_BUILD_FUZZ)
+  # Every library here links only into executables, so -fPIE (not the slower -fPIC) suits them all.
+  add_compile_options(-fPIE -fstack-protector-strong -Wformat -Werror=format-security)
+  # The checked functions need an optimised build; a Debug build without them stays quiet.
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  add_link_options(-pie LINKER:-z,relro LINKER:-z,now)
+endif()
