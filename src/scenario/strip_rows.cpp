@@ -38,17 +38,22 @@ using group::kPixels;
 // through while memory answers.
 constexpr int kFetchAhead = 32 * kPixels;
 
-// The candidates among sixteen pixels. Every candidate has a zero byte and a byte that is
-// not zero, so only pixels with both are looked at (in a strip mostly none).
-unsigned CandidatesAmong(const Group& g) {
-  const uint64_t zero = group::BytesEqual(g, 0);
-  uint64_t look = group::TouchedPixels(zero) & ~group::WholePixels(zero) & group::kFirstBytes;
-  if (look == 0) return 0;
+// The rare pixels to look at, one by one. Kept out of line: its byte array would otherwise
+// put a stack-protector check on every group, including the many with nothing to look at.
+[[gnu::noinline]] unsigned CandidatesAt(const Group& g, uint64_t look) {
   uint8_t bytes[group::kBytes];
   group::Store(bytes, g);
   unsigned seen = 0;
   for (; look != 0; look &= look - 1) seen |= Candidates(Load(bytes + std::countr_zero(look)));
   return seen;
+}
+
+// The candidates among sixteen pixels. Every candidate has a zero byte and a byte that is
+// not zero, so only pixels with both are looked at (in a strip mostly none).
+unsigned CandidatesAmong(const Group& g) {
+  const uint64_t zero = group::BytesEqual(g, 0);
+  const uint64_t look = group::TouchedPixels(zero) & ~group::WholePixels(zero) & group::kFirstBytes;
+  return look == 0 ? 0 : CandidatesAt(g, look);
 }
 
 // ---- one pixel at a time ----
