@@ -33,6 +33,14 @@ void Place(QWidget* control, const layout::Bounds& b) {
   control->setGeometry(b.Left, b.Top, std::max(b.Width, 0), std::max(b.Height, 0));
 }
 
+// The client area on a monitor for a frame of these margins.
+layout::Bounds ClientFor(const QScreen& screen, const QMargins& frame) {
+  const QRect area = screen.availableGeometry();
+  return layout::FitClientToArea(layout::Bounds{area.x(), area.y(), area.width(), area.height()},
+                                 layout::Margins{frame.left(), frame.top(), frame.right(), frame.bottom()},
+                                 screen.devicePixelRatio());
+}
+
 void Place(TImage* image, const scenario::ImageSlot& slot) {
   const QSize extent = image->ExtentOf(std::max(slot.Width, 0), std::max(slot.Height, 0));
   image->setGeometry(slot.Left, slot.Top, extent.width(), extent.height());
@@ -167,10 +175,10 @@ void TftMain::FormCreate(QObject*) {
     // around the window, the client area gets all of the monitor's available area, and
     // FitFrameToScreen then makes room for the frame.
     if (QScreen* screen = OpeningScreen()) {
-      const QRect area = screen->availableGeometry();
+      const layout::Bounds client = ClientFor(*screen, QMargins());
       setScreen(screen);
-      move(area.topLeft());
-      resize(area.size());
+      move(client.Left, client.Top);
+      resize(client.Width, client.Height);
     }
     fitFramePending_ = true;
   }
@@ -221,9 +229,8 @@ void TftMain::FitFrameToScreen() {
   fitFramePending_ = false;
   const QScreen* screen = windowHandle()->screen();
   if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  const QRect client = area.marginsRemoved(frame);
-  setGeometry(client.left(), client.top(), std::max(client.width(), 1), std::max(client.height(), 1));
+  const layout::Bounds client = ClientFor(*screen, frame);
+  setGeometry(client.Left, client.Top, client.Width, client.Height);
 }
 
 void TftMain::SyncImages() {

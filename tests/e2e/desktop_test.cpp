@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +253,73 @@ TEST(OnTheDesktopMaximised, start_maximised_stays_maximised) {
   EXPECT_EQ(end.x + end.w + 2, client.x + client.w);
   program.ClickButton(&layout::WindowLayout::bEnd);
   EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+}
+
+// Two monitors side by side, of different sizes, the first primary: the window covers the
+// available area of the monitor under the pointer when it starts (the primary one when the
+// pointer is over none), and never reaches into the other.
+TEST(OnTwoMonitors, opens_on_the_monitor_under_the_pointer_and_never_spans) {
+  const Box left{0, 0, 1280, 1024}, right{1280, 0, 1024, 768};
+  const struct {
+    const char* name;
+    int pointerX, pointerY;
+    Box monitor;
+  } cases[] = {{"pointer on the left, primary monitor", 600, 500, left},
+               {"pointer on the right monitor", 1800, 300, right},
+               {"pointer below the right monitor, on none", 1800, 900, left}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    Desktop desktop(ws.logs.string(), 2304, 1024, true, "", {left, right});
+    desktop.MoveTo(c.pointerX, c.pointerY);
+    Program program(desktop, ws.ProgramEnvironment(desktop), ws.logs.string());
+    EXPECT_TRUE(e2e::WaitUntil([&] { return desktop.FrameOf(program.MainWindow()) == c.monitor; }, Millis(10000)))
+        << "frame " << e2e::ToString(desktop.FrameOf(program.MainWindow())) << program.Shot("monitors");
+    program.WaitForLayout();
+    for (auto button : {&layout::WindowLayout::bLad, &layout::WindowLayout::bCnv, &layout::WindowLayout::bSav,
+                        &layout::WindowLayout::bEnd})
+      EXPECT_TRUE(c.monitor.Contains(program.Button(button))) << e2e::ToString(program.Button(button));
+    program.ClickButton(&layout::WindowLayout::bEnd);
+    EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+  }
+}
+
+// Scaled for high density: the frame lies within the screen and covers it but for a margin
+// of at most three logical pixels kept against the toolkit's rounding, the buttons sit where the layout puts them in logical
+// pixels and show their icons sharp; Ctrl+Q, typed for real, ends the program.
+TEST(OnTheDesktopHighDensity, frame_within_the_screen_layout_in_logical_pixels_and_sharp_icons) {
+  const struct {
+    const char* variable;
+    const char* value;
+    double ratio;
+  } cases[] = {{"QT_SCALE_FACTOR", "2", 2.0}, {"QT_SCREEN_SCALE_FACTORS", "1.5", 1.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    Workspace ws;
+    Desktop desktop(ws.logs.string(), kScreenW, kScreenH, true);
+    std::map<std::string, std::string> env = ws.ProgramEnvironment(desktop);
+    env[c.variable] = c.value;
+    Program program(desktop, env, ws.logs.string());
+    program.SetRatio(c.ratio);
+    const Box area = desktop.WorkArea();
+    const auto fits = [&] {
+      const Box frame = desktop.FrameOf(program.MainWindow());
+      const int slack = int(std::ceil(3 * c.ratio));
+      return area.Contains(frame) && frame.x - area.x < slack && frame.y - area.y < slack &&
+             area.x + area.w - (frame.x + frame.w) < slack && area.y + area.h - (frame.y + frame.h) < slack;
+    };
+    EXPECT_TRUE(e2e::WaitUntil(fits, Millis(10000)))
+        << "frame " << e2e::ToString(desktop.FrameOf(program.MainWindow())) << ", area " << e2e::ToString(area);
+    program.WaitForLayout();
+    std::this_thread::sleep_for(Millis(300));
+    EXPECT_TRUE(fits()) << "frame " << e2e::ToString(desktop.FrameOf(program.MainWindow()));
+    const Box client = program.Client(), end = program.Button(&layout::WindowLayout::bEnd);
+    EXPECT_LE(std::abs(end.y + end.h - (client.y + client.h)), 1);
+    EXPECT_LE(std::abs(end.x + end.w + program.Device(2) - (client.x + client.w)), 1);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return program.Focused() == program.MainWindow(); }, Millis(10000)));
+    desktop.ControlKey("q");
+    EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+  }
 }
 
 }  // namespace
