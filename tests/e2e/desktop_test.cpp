@@ -13,10 +13,8 @@
 #include <thread>
 
 #include "app/layout.h"
-#include "graphics/jpeg_image.h"
-#include "scenario/engine.h"
-#include "scenario/scenario_files.h"
 #include "program.h"
+#include "scenario_workspace.h"
 #include "x_session.h"
 
 namespace fs = std::filesystem;
@@ -30,98 +28,17 @@ using e2e::Box;
 namespace {
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
-constexpr int kLandW = 900, kLandH = 500;
-constexpr int kStripW = 640, kStripH = 40;  // lower than the band: BandHeight stays 96
-
-TColor Land(int x, int y) { return RGB(uint8_t(x * 7 + y), uint8_t(y * 3 + (x >> 3)), uint8_t((x ^ y) + 40)); }
-
-// A folder of its own: the scenario, a broken landscape, an empty home and configuration
-// folder for the program, and a second copy of the scenario for the batch converter.
-struct Workspace {
-  fs::path root, scenario, batch, home, config, runtime, logs;
-
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "vk-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-    scenario = root / "szen";
-    batch = root / "batch";
-    home = root / "home";
-    config = root / "config";
-    runtime = root / "runtime";
-    logs = root / "logs";
-    for (const fs::path& p : {scenario, batch, home, config, runtime, logs}) fs::create_directories(p);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    for (const fs::path& folder : {scenario, batch}) {
-      Put(folder / "hafen.bmp", fixture::Bmp24(kLandW, kLandH, Land));
-      const fixture::Strip mask{kStripW, kStripH, clBlack, {0, 0, 1, 2},
-                                [](int x, int y) { return (x / 9 + y / 5) % 3 ? clWhite : clBlack; }};
-      Put(folder / "hafen.qx1", fixture::MaskStrip1(mask));
-      Put(folder / "HAFEN.QX3", fixture::Strip24(mask));
-    }
-    // Starts like a bitmap file and ends after a few bytes.
-    Put(scenario / "kaputt.bmp", {'B', 'M', 0x40, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28});
-  }
-  ~Workspace() {
-    if (!::testing::Test::HasFailure()) fs::remove_all(root);  // logs of a failure stay
-  }
-  static void Put(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  std::map<std::string, std::string> ProgramEnvironment(const Desktop& desktop) const {
-    return {{"DISPLAY", desktop.DisplayName()},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"HOME", home.string()},
-            {"XDG_CONFIG_HOME", config.string()},
-            {"XDG_RUNTIME_DIR", runtime.string()},
-            {"SESSION_MANAGER", ""}};
-  }
-};
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<char> Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The strip as the engine converts it, 0xRRGGBB row by row.
-std::vector<uint32_t> EngineConvertedStrip(const std::string& landscape) {
-  struct Window : scenario::ScenarioWindow {
-    std::string path;
-    std::optional<std::string> ChooseLandscape() override { return path; }
-    void Relayout() override {}
-    void PumpEvents() override {}
-  } window;
-  window.path = landscape;
-  SetDisplayBitsPerPixel(24);
-  scenario::Scenario s;
-  scenario::Load(s, window);
-  scenario::Convert(s);
-  const TBitmap& b = s.iStr.Picture.Bitmap();
-  std::vector<uint32_t> rgb;
-  std::vector<uint8_t> row(size_t(b.Width()) * 3);
-  for (int y = 0; y < b.Height(); ++y) {
-    b.ReadRow24(y, 0, b.Width(), row.data());
-    for (int x = 0; x < b.Width(); ++x) rgb.push_back(uint32_t(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x]);
-  }
-  return rgb;
-}
-
-// How many pixels of the w x h block at the top-left of `screen` differ from expected(x, y).
-int Differences(const e2e::Pixels& screen, int w, int h, const std::function<uint32_t(int, int)>& expected) {
-  int differ = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) differ += screen.At(x, y) != expected(x, y);
-  return differ;
-}
-
-uint32_t Rgb(TColor c) { return uint32_t(RedOf(c)) << 16 | GreenOf(c) << 8 | BlueOf(c); }
+using e2e::Workspace;
+using e2e::kLandW;
+using e2e::kLandH;
+using e2e::kStripW;
+using e2e::kStripH;
+using e2e::Land;
+using e2e::Rgb;
+using e2e::Entries;
+using e2e::Bytes;
+using e2e::Differences;
+using e2e::EngineConvertedStrip;
 
 struct Case {
   const char* name;

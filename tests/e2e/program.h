@@ -15,6 +15,7 @@
 #include "controls/icon_button.h"
 #include "controls/icons.h"
 #include "controls/pixel_scale.h"
+#include "screen_geometry.h"
 #include "x_session.h"
 
 namespace e2e {
@@ -55,21 +56,13 @@ class Program {
   // Device pixels per logical pixel the program draws with (QT_SCALE_FACTOR and the like): the
   // layout rules hold in logical pixels, the screen shows device pixels.
   void SetRatio(double ratio) { ratio_ = ratio; }
-  int Device(int logical) const { return int(std::lround(logical * ratio_)); }
   // The band height the program lays itself out for: 96, or a loaded strip's height above it.
   void SetBandHeight(int bandHeight) { bandHeight_ = bandHeight; }
-  layout::WindowLayout Layout() const {
-    const Box c = Client();
-    return layout::ComputeLayout(int(std::lround(c.w / ratio_)), int(std::lround(c.h / ratio_)), bandHeight_);
-  }
+  ScreenGeometry Geometry() const { return ScreenGeometry{Client(), bandHeight_, ratio_}; }
+  int Device(int logical) const { return Geometry().Device(logical); }
+  layout::WindowLayout Layout() const { return Geometry().Layout(); }
   // A button in root coordinates, device pixels.
-  Box Button(layout::Bounds layout::WindowLayout::*button) const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    const layout::Bounds b = l.*button;
-    return Box{c.x + Device(l.pBtn.Left + b.Left), c.y + Device(l.pBtn.Top + b.Top), Device(b.Width),
-               Device(b.Height)};
-  }
+  Box Button(layout::Bounds layout::WindowLayout::*button) const { return Geometry().Button(button); }
   void ClickButton(layout::Bounds layout::WindowLayout::*button) const {
     // As a user waits for the window to come back to life after a dialog or a box has
     // closed: the window manager hands the focus back first.
@@ -86,32 +79,10 @@ class Program {
     desktop_.MoveTo(c.x + c.w / 3, c.y + 10);
   }
   // The four buttons show their icons where the layout puts them for the client area the
-  // window has now, centred in device pixels, each icon pixel a square of whole device
-  // pixels. Until then the program has not yet laid itself out for its size, and a click at a
-  // computed place could hit something else.
+  // window has now. Until then the program has not yet laid itself out for its size, and a
+  // click at a computed place could hit something else.
   bool ButtonsShown() const {
-    using L = layout::WindowLayout;
-    const std::pair<layout::Bounds L::*, QImage> buttons[] = {{&L::bLad, icons::LoadIcon()},
-                                                              {&L::bCnv, icons::ConvertIcon()},
-                                                              {&L::bSav, icons::SaveIcon()},
-                                                              {&L::bEnd, icons::EndIcon()}};
-    for (const auto& [button, picture] : buttons) {
-      const Box b = Button(button);
-      const QImage icon = picture.convertToFormat(QImage::Format_ARGB32);
-      const int side = controls::WholePixelScale(ratio_);
-      const QPoint origin = IconOrigin(QSize(b.w, b.h), icon.size() * side);
-      const Pixels screen = desktop_.Grab(b);
-      if (screen.rgb.empty()) return false;
-      const auto floorDiv = [side](int v) { return v >= 0 ? v / side : -((side - 1 - v) / side); };
-      for (int y = 0; y < b.h; ++y)
-        for (int x = 0; x < b.w; ++x) {
-          const QPoint at(floorDiv(x - origin.x()), floorDiv(y - origin.y()));
-          if (!icon.rect().contains(at)) continue;
-          const QRgb pixel = icon.pixel(at);
-          if (qAlpha(pixel) == 255 && screen.At(x, y) != (pixel & 0xFFFFFF)) return false;
-        }
-    }
-    return true;
+    return Geometry().ButtonsShown([&](const Box& b) { return desktop_.Grab(b); });
   }
   void WaitForLayout() const {
     if (!WaitUntil([&] { return ButtonsShown(); }, Millis(10000)))
@@ -119,18 +90,8 @@ class Program {
   }
 
   // Where the landscape and the strip show, in root coordinates.
-  Box LandscapeView() const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    return Box{c.x + Device(l.pBld.Left + l.rBld.Left), c.y + Device(l.pBld.Top + l.rBld.Top), Device(l.rBld.Width),
-               Device(l.rBld.Height)};
-  }
-  Box StripView() const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    return Box{c.x + Device(l.pStr.Left + l.rStr.Left), c.y + Device(l.pStr.Top + l.rStr.Top), Device(l.rStr.Width),
-               Device(l.rStr.Height)};
-  }
+  Box LandscapeView() const { return Geometry().LandscapeView(); }
+  Box StripView() const { return Geometry().StripView(); }
 
   // The dialog opened with the load button and the path typed into it, Return not yet pressed.
   void TypeIntoDialog(const std::string& path) {
