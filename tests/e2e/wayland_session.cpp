@@ -1,6 +1,7 @@
 #include "wayland_session.h"
 
 #include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -157,7 +158,10 @@ Sway::Sway(const std::string& folder, const RunAs& user, int width, int height, 
           },
           Millis(10000)))
     throw std::runtime_error("sway shows no output");
-  pointer_.emplace(user_.Wrap({virtualPointer}), ClientEnvironment(), logs_ + "/virtual-pointer.log");
+  moves_ = folder + "/pointer-moves";
+  if (::mkfifo(moves_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+  if (user_.switchUser && ::chown(moves_.c_str(), user_.uid, user_.gid) != 0) throw std::runtime_error("chown failed");
+  pointer_.emplace(user_.Wrap({virtualPointer, moves_}), ClientEnvironment(), logs_ + "/virtual-pointer.log");
   if (!WaitUntil([&] { return Swaymsg({"-t", "get_seats"}).find("\"pointer\"") != std::string::npos; },
                  Millis(10000)))
     throw std::runtime_error("the seat got no pointer, see " + logs_ + "/virtual-pointer.log");
@@ -223,12 +227,28 @@ Box Sway::WorkspaceArea() const {
 
 void Sway::MoveTo(int x, int y) const { Swaymsg({"seat", "-", "cursor", "set", std::to_string(x), std::to_string(y)}); }
 
-void Sway::Click(int x, int y) const {
+void Sway::MoveBy(int dx, int dy) const {
+  // The virtual pointer holds the FIFO open for reading, so this open does not wait.
+  const int fifo = ::open(moves_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fifo < 0) throw std::runtime_error("the virtual pointer takes no moves");
+  const std::string line = "move " + std::to_string(dx) + " " + std::to_string(dy) + "\n";
+  const bool written = ::write(fifo, line.data(), line.size()) == ssize_t(line.size());
+  ::close(fifo);
+  if (!written) throw std::runtime_error("cannot write to the virtual pointer");
+}
+
+void Sway::Press(int x, int y) const {
   MoveTo(x, y);
   // The client sees the pointer enter before the press.
   std::this_thread::sleep_for(Millis(100));
   Swaymsg({"seat", "-", "cursor", "press", "button1"});
-  Swaymsg({"seat", "-", "cursor", "release", "button1"});
+}
+
+void Sway::Release() const { Swaymsg({"seat", "-", "cursor", "release", "button1"}); }
+
+void Sway::Click(int x, int y) const {
+  Press(x, y);
+  Release();
   // Separate clicks, not a double click (Qt's interval is 400 ms).
   std::this_thread::sleep_for(Millis(500));
 }
@@ -259,6 +279,28 @@ QImage Sway::Screenshot() const {
   fs::remove(path, ignored);
   RunToEnd({"/usr/bin/grim", path}, ClientEnvironment(), logs_ + "/grim.log", Millis(10000));
   return QImage(QString::fromStdString(path));
+}
+
+}  // namespace e2e
+
+namespace e2e {
+
+Pixels Sway::Grab(const Box& r) const {
+  const std::string path = folder_ + "/shots/sway-part.png";
+  fs::create_directories(folder_ + "/shots");
+  const std::string region = std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+                             std::to_string(r.h);
+  RunToEnd({"/usr/bin/grim", "-g", region, path}, ClientEnvironment(), logs_ + "/grim.log", Millis(10000));
+  const QImage part(QString::fromStdString(path));
+  Pixels p;
+  if (part.size() != QSize(r.w, r.h)) return p;
+  const QImage rgb = part.convertToFormat(QImage::Format_RGB32);
+  p.w = r.w;
+  p.h = r.h;
+  p.rgb.resize(size_t(r.w) * r.h);
+  for (int y = 0; y < r.h; ++y)
+    for (int x = 0; x < r.w; ++x) p.rgb[size_t(y) * r.w + x] = rgb.pixel(x, y) & 0xFFFFFF;
+  return p;
 }
 
 }  // namespace e2e

@@ -72,11 +72,18 @@ class Sway {
   Box WorkspaceArea() const;
 
   void MoveTo(int x, int y) const;
+  // A move made by the virtual pointer device itself: with a button held, sway passes only
+  // device moves on to the window under the press (a MoveTo then moves the cursor alone).
+  void MoveBy(int dx, int dy) const;
+  void Press(int x, int y) const;
+  void Release() const;
   void Click(int x, int y) const;
   void Type(const std::string& text) const;  // printable ASCII
   void Key(const char* keyName) const;       // an XKB key name, e.g. "Return"
   void ControlKey(const char* keyName) const;
   QImage Screenshot() const;
+  // A part of the output, read through grim.
+  Pixels Grab(const Box& r) const;
 
  private:
   std::string Swaymsg(const std::vector<std::string>& args) const;
@@ -84,7 +91,7 @@ class Sway {
   std::string folder_, runtime_, logs_;
   RunAs user_;
   std::optional<ChildProcess> sway_, pointer_;
-  std::string socket_;
+  std::string socket_, moves_;
 };
 
 }  // namespace e2e

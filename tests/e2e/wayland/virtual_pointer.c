@@ -2,12 +2,17 @@
  * the process is stopped. A seat without any pointer device
  * sends no pointer events to its clients, so the compositor's own cursor commands, which the
  * tests use to move and click, would reach nothing. Prints "ready" once the device exists.
+ * With a FIFO's path as its argument it also reads lines "move DX DY" from it and moves the
+ * pointer as the device itself (with a button held, sway passes on only such moves).
  * Exit status 0 once stopped, 1 when the compositor offers no virtual pointers. */
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include "virtual-pointer-client.h"
@@ -39,7 +44,29 @@ static void Stop(int signal) {
   stopped = 1;
 }
 
-int main(void) {
+static uint32_t NowMs(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (uint32_t)(t.tv_sec * 1000 + t.tv_nsec / 1000000);
+}
+
+/* Carries out the complete lines in buffer and keeps the rest. */
+static void Commands(struct zwlr_virtual_pointer_v1* pointer, char* buffer, size_t* used) {
+  char* end;
+  while ((end = memchr(buffer, '\n', *used)) != NULL) {
+    *end = '\0';
+    int dx = 0, dy = 0;
+    if (sscanf(buffer, "move %d %d", &dx, &dy) == 2) {
+      zwlr_virtual_pointer_v1_motion(pointer, NowMs(), wl_fixed_from_int(dx), wl_fixed_from_int(dy));
+      zwlr_virtual_pointer_v1_frame(pointer);
+    }
+    const size_t line = (size_t)(end - buffer) + 1;
+    memmove(buffer, end + 1, *used - line);
+    *used -= line;
+  }
+}
+
+int main(int argc, char** argv) {
   struct wl_display* display = wl_display_connect(NULL);
   if (display == NULL) {
     fprintf(stderr, "virtual_pointer: no compositor\n");
@@ -58,13 +85,24 @@ int main(void) {
   fflush(stdout);
   signal(SIGTERM, Stop);
   signal(SIGINT, Stop);
+  /* Opened for writing too, so that the FIFO never reports its end between two writers. */
+  const int commands = argc > 1 ? open(argv[1], O_RDWR | O_NONBLOCK) : -1;
+  char buffer[256];
+  size_t used = 0;
   while (!stopped) {
-    struct pollfd fd = {wl_display_get_fd(display), POLLIN, 0};
+    struct pollfd fds[2] = {{wl_display_get_fd(display), POLLIN, 0}, {commands, POLLIN, 0}};
     wl_display_flush(display);
-    if (poll(&fd, 1, 200) < 0) continue; /* a signal */
-    if (fd.revents & (POLLERR | POLLHUP)) break;
-    if ((fd.revents & POLLIN) && wl_display_dispatch(display) < 0) break;
+    if (poll(fds, commands >= 0 ? 2 : 1, 200) < 0) continue; /* a signal */
+    if (fds[0].revents & (POLLERR | POLLHUP)) break;
+    if ((fds[0].revents & POLLIN) && wl_display_dispatch(display) < 0) break;
+    if (commands >= 0 && (fds[1].revents & POLLIN)) {
+      const ssize_t got = read(commands, buffer + used, sizeof buffer - used);
+      if (got > 0) used += (size_t)got;
+      Commands(pointer, buffer, &used);
+      if (used == sizeof buffer) used = 0; /* a line too long for any command */
+    }
   }
+  if (commands >= 0) close(commands);
   zwlr_virtual_pointer_v1_destroy(pointer);
   zwlr_virtual_pointer_manager_v1_destroy(manager);
   wl_display_roundtrip(display);

@@ -23,3 +23,8 @@ target_compile_definitions(wayland_tests PRIVATE SZENKONV_PROGRAM="$<TARGET_FILE
                                                  VIRTUAL_POINTER_PROGRAM="$<TARGET_FILE:virtual_pointer>")
 add_dependencies(wayland_tests szenkonv szenkonv-batch virtual_pointer)
 gtest_discover_tests(wayland_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+
+# The desktop measurement on sway too (desktop_measure --sway).
+target_sources(desktop_measure PRIVATE tests/e2e/wayland_session.cpp)
+target_compile_definitions(desktop_measure PRIVATE VIRTUAL_POINTER_PROGRAM="$<TARGET_FILE:virtual_pointer>")
+add_dependencies(desktop_measure virtual_pointer)
