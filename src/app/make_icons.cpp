@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -39,7 +38,6 @@ bool Save(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);  // fonts and painting
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s <source folder> <folder>\n", argv[0]);
     return 2;
