@@ -5,8 +5,10 @@
 #include <QLocale>
 #include <QTranslator>
 
+QLocale GermanLocale() { return QLocale(QLocale::German, QLocale::Germany); }
+
 bool InstallGermanTexts(QCoreApplication& app) {
-  const QLocale german(QLocale::German, QLocale::Germany);
+  const QLocale german = GermanLocale();
   QLocale::setDefault(german);
   auto* translator = new QTranslator(&app);
   if (!translator->load(german, QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -1,7 +1,16 @@
 #include "app/landscape_dialog.h"
 
 #include <QFileDialog>
+#include <QDateTime>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMimeDatabase>
+#include <QTreeView>
+#include <algorithm>
+#include <iterator>
+
+#include "app/german_texts.h"
 
 #include "scenario/names.h"
 
@@ -14,7 +23,50 @@ bool ScenarioPictureFilter::filterAcceptsRow(int sourceRow, const QModelIndex& s
   return files->isDir(index) || IsScenarioPictureName(files->fileName(index));
 }
 
+QVariant ScenarioPictureFilter::data(const QModelIndex& index, int role) const {
+  const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+  if (files == nullptr || role != Qt::DisplayRole) return QSortFilterProxyModel::data(index, role);
+  const QModelIndex source = mapToSource(index);
+  // The file model formats both in the system's locale.
+  switch (source.column()) {
+    case kSizeColumn:
+      if (files->isDir(source)) break;
+      return GermanLocale().formattedDataSize(files->size(source));
+    case kDateColumn:
+      return GermanLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    default: break;
+  }
+  return QSortFilterProxyModel::data(index, role);
+}
+
 namespace {
+
+// Every column of the detail view at least as wide as its head and a wide entry of its own.
+void FitColumns(QFileDialog* dialog) {
+  const QLocale german = GermanLocale();
+  // The type column shows the file kind's description, in the language of the desktop.
+  QString widestType;
+  const QMimeDatabase kinds;
+  for (const char* kind : {"image/bmp", "image/jpeg", "inode/directory"}) {
+    const QString text = kinds.mimeTypeForName(QLatin1String(kind)).comment();
+    if (text.size() > widestType.size()) widestType = text;
+  }
+  const QString samples[] = {QString(), german.formattedDataSize(999'999'999), widestType,
+                             german.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+  for (QTreeView* view : dialog->findChildren<QTreeView*>()) {
+    QHeaderView* header = view->header();
+    const QFontMetrics metrics(view->font());
+    const QFontMetrics headMetrics(header->font());
+    for (int column = 0; column < header->count(); ++column) {
+      const QString head = header->model()->headerData(column, Qt::Horizontal).toString();
+      int width = std::max(header->sectionSizeHint(column),
+                           headMetrics.horizontalAdvance(head) + 2 * headMetrics.averageCharWidth());
+      if (column < int(std::size(samples)) && !samples[column].isEmpty())
+        width = std::max(width, metrics.horizontalAdvance(samples[column]) + 2 * metrics.averageCharWidth());
+      if (header->sectionSize(column) < width) header->resizeSection(column, width);
+    }
+  }
+}
 
 // The dialog hands its entry's ";"-joined patterns to its file model as one pattern; take it
 // back off so that the proxy alone decides.
@@ -40,6 +92,7 @@ QFileDialog* CreateLandscapeDialog(QWidget* parent) {
   dialog->setLabelText(QFileDialog::Accept, QStringLiteral("&Öffnen"));
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
   ClearModelNameFilters(dialog);
+  FitColumns(dialog);
   QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog] { ClearModelNameFilters(dialog); });
   return dialog;
 }

@@ -34,6 +34,15 @@ WindowLayout ComputeLayout(int clientWidth, int clientHeight, int bandHeight) {
   return l;
 }
 
+Bounds FitClientToArea(const Bounds& area, const Margins& frame, double devicePixelRatio) {
+  const bool exact = devicePixelRatio == 1.0;
+  const int64_t before = exact ? 0 : 1, after = exact ? 0 : 2;
+  const int64_t left = int64_t(area.Left) + frame.Left + before, top = int64_t(area.Top) + frame.Top + before;
+  const int64_t right = int64_t(area.Left) + area.Width - frame.Right - after;
+  const int64_t bottom = int64_t(area.Top) + area.Height - frame.Bottom - after;
+  return Make(left, top, std::max<int64_t>(right - left, 1), std::max<int64_t>(bottom - top, 1));
+}
+
 int PanPosition(int position, int delta, int viewportExtent, int imageExtent) {
   int64_t p = int64_t(position) + delta;
   const int64_t lowest = int64_t(viewportExtent) - imageExtent;

@@ -22,6 +22,18 @@ struct WindowLayout {
 
 WindowLayout ComputeLayout(int clientWidth, int clientHeight, int bandHeight);
 
+struct Margins {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// The client area whose frame (the window manager's margins around it) lies within a
+// monitor's available area, all in logical pixels, on a screen of the given device pixel
+// ratio. The toolkit rounds each position, extent and margin to device pixels on its own, so
+// only at ratio 1 is the frame sure to cover the area exactly; at any other ratio the client
+// keeps one logical pixel off the area's top and left edges and two off its right and bottom
+// edges, enough that no rounding carries the frame past the area.
+Bounds FitClientToArea(const Bounds& area, const Margins& frame, double devicePixelRatio);
+
 // New left (or top) of an image of imageExtent after moving it by delta inside a viewport of
 // viewportExtent: no further left than where its far edge meets the viewport's far edge, and
 // no further right than 0; the second bound wins for an image smaller than its viewport.

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QShortcut>
 #include <QWindow>
 #include <algorithm>
 #include <memory>
@@ -31,8 +33,17 @@ void Place(QWidget* control, const layout::Bounds& b) {
   control->setGeometry(b.Left, b.Top, std::max(b.Width, 0), std::max(b.Height, 0));
 }
 
+// The client area on a monitor for a frame of these margins.
+layout::Bounds ClientFor(const QScreen& screen, const QMargins& frame) {
+  const QRect area = screen.availableGeometry();
+  return layout::FitClientToArea(layout::Bounds{area.x(), area.y(), area.width(), area.height()},
+                                 layout::Margins{frame.left(), frame.top(), frame.right(), frame.bottom()},
+                                 screen.devicePixelRatio());
+}
+
 void Place(TImage* image, const scenario::ImageSlot& slot) {
-  image->setGeometry(slot.Left, slot.Top, std::max(slot.Width, 0), std::max(slot.Height, 0));
+  const QSize extent = image->ExtentOf(std::max(slot.Width, 0), std::max(slot.Height, 0));
+  image->setGeometry(slot.Left, slot.Top, extent.width(), extent.height());
   image->update();
 }
 
@@ -92,12 +103,23 @@ TftMain::TftMain(QWidget* parent) : QWidget(parent) {
   bLad->SetIcon(icons::LoadIcon());
   bSav->SetIcon(icons::SaveIcon());
   bCnv->SetIcon(icons::ConvertIcon());
-  // The buttons show no text; their names reach the user as tooltips and screen readers.
-  const std::pair<TIconButton*, const char*> names[] = {
-      {bLad, "Landschaft laden"}, {bCnv, "Umwandeln"}, {bSav, "Speichern"}, {bEnd, "Beenden"}};
-  for (const auto& [button, name] : names) {
-    button->setToolTip(QString::fromUtf8(name));
+  // The buttons show no text and take no focus; their names reach the user as tooltips, with
+  // the key that does what a click does, and as names for screen readers.
+  const struct {
+    TIconButton* button;
+    const char* name;
+    Qt::Key key;
+    const char* keyText;
+  } names[] = {{bLad, "Landschaft laden", Qt::Key_O, "Strg+O"},
+               {bCnv, "Umwandeln", Qt::Key_U, "Strg+U"},
+               {bSav, "Speichern", Qt::Key_S, "Strg+S"},
+               {bEnd, "Beenden", Qt::Key_Q, "Strg+Q"}};
+  for (const auto& [button, name, key, keyText] : names) {
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name), QString::fromUtf8(keyText)));
     button->setAccessibleName(QString::fromUtf8(name));
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+    shortcut->setAutoRepeat(false);  // a held key acts once
+    connect(shortcut, &QShortcut::activated, button, &TIconButton::PressAndRelease);
   }
   bEnd->OnClick = [this](TPanel* sender) { bEndClick(sender); };
   bLad->OnClick = [this](TPanel* sender) { bLadClick(sender); };
@@ -133,16 +155,33 @@ TftMain::~TftMain() {
   for (TImage* image : {iBld, iBl2, iStr, iSt2, iSt3}) image->SetPicture(nullptr);
 }
 
+QScreen* TftMain::OpeningScreen() {
+  if (QScreen* under = QGuiApplication::screenAt(QCursor::pos())) return under;
+  return QGuiApplication::primaryScreen();
+}
+
+bool TftMain::CompositorPlaces() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 void TftMain::FormCreate(QObject*) {
-  // A normal window covering the primary screen, not a maximised one. The position is the
-  // frame's (move), the size the client area's (resize): until a window manager has put its
-  // frame around the window, the client area gets all of the screen's available area, and
-  // FitFrameToScreen then makes room for the frame.
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().topLeft());
-    resize(screen->availableGeometry().size());
+  if (CompositorPlaces()) {
+    // A Wayland client cannot place its window nor learn the panels' room: it asks to be
+    // maximised, and the layout runs on the size the compositor gives.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableGeometry().size());
+    setWindowState(Qt::WindowMaximized);
+    fitFramePending_ = false;
+  } else {
+    // A normal window covering one monitor, not a maximised one. The position is the frame's
+    // (move), the size the client area's (resize): until a window manager has put its frame
+    // around the window, the client area gets all of the monitor's available area, and
+    // FitFrameToScreen then makes room for the frame.
+    if (QScreen* screen = OpeningScreen()) {
+      const layout::Bounds client = ClientFor(*screen, QMargins());
+      setScreen(screen);
+      move(client.Left, client.Top);
+      resize(client.Width, client.Height);
+    }
+    fitFramePending_ = true;
   }
-  fitFramePending_ = true;
   scenario_.BandHeight = scenario::kMinBandHeight;
   scenario_.BaseName.clear();
 }
@@ -190,9 +229,8 @@ void TftMain::FitFrameToScreen() {
   fitFramePending_ = false;
   const QScreen* screen = windowHandle()->screen();
   if (screen == nullptr) return;
-  const QRect area = screen->availableGeometry();
-  const QRect client = area.marginsRemoved(frame);
-  setGeometry(client.left(), client.top(), std::max(client.width(), 1), std::max(client.height(), 1));
+  const layout::Bounds client = ClientFor(*screen, frame);
+  setGeometry(client.Left, client.Top, client.Width, client.Height);
 }
 
 void TftMain::SyncImages() {
@@ -264,8 +302,25 @@ void TftMain::bSavClick(QObject*) {
   CloseIfPending();
 }
 
+void TftMain::LoadAtStart(const std::string& path) {
+  startChoice_ = path;
+  lastChoice_ = QFile::decodeName(QByteArray::fromStdString(path));  // the next dialog opens there
+  try {
+    bLadClick(this);
+  } catch (...) {
+    controls::HandleException(std::current_exception());
+  }
+  startChoice_.reset();
+}
+
 std::optional<std::string> TftMain::ChooseLandscape() {
-  std::optional<std::string> path = OpenDialog ? OpenDialog() : RunLandscapeDialog();
+  std::optional<std::string> path;
+  if (startChoice_) {
+    path = std::move(startChoice_);
+    startChoice_.reset();
+  } else {
+    path = OpenDialog ? OpenDialog() : RunLandscapeDialog();
+  }
   if (path) BeginBusy();  // the picture files are read from here on
   return path;
 }
@@ -302,8 +357,10 @@ void TftMain::iBldMouseMove(TImage* Sender, TShiftState, int X, int Y) {
   if (!Dragging) return;
   const QWidget* viewport = Sender->parentWidget();
   scenario::ImageSlot& slot = SlotOf(Sender);
-  slot.Left = layout::PanPosition(Sender->x(), X - DragStartX, viewport->width(), slot.Width);
-  slot.Top = layout::PanPosition(Sender->y(), Y - DragStartY, viewport->height(), slot.Height);
+  // Positions are logical pixels, as is the picture's extent on the screen.
+  const QSize extent = Sender->ExtentOf(slot.Width, slot.Height);
+  slot.Left = layout::PanPosition(Sender->x(), X - DragStartX, viewport->width(), extent.width());
+  slot.Top = layout::PanPosition(Sender->y(), Y - DragStartY, viewport->height(), extent.height());
   Sender->move(slot.Left, slot.Top);
 }
 

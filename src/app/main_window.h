@@ -17,6 +17,7 @@
 class TIconButton;
 class TImage;
 class TPanel;
+class QScreen;
 
 class TftMain : public QWidget, public scenario::ScenarioWindow {
   Q_OBJECT
@@ -68,6 +69,15 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
   // Shows the error box for an error that a handler raised.
   void ShowException(std::exception_ptr error);
 
+  // Loads the landscape at path (a full path) as if it had been chosen in the open dialog;
+  // errors show in the error box. The file given on the command line.
+  void LoadAtStart(const std::string& path);
+
+  // The screen the window opens on: the monitor under the pointer, else the primary one.
+  static QScreen* OpeningScreen();
+  // True on a Wayland compositor, which places the window and gives its size itself.
+  static bool CompositorPlaces();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -89,6 +99,7 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
   void FitFrameToScreen();
 
   scenario::Scenario scenario_;
+  std::optional<std::string> startChoice_;  // LoadAtStart's answer to the next ChooseLandscape
   QString lastChoice_;  // its folder is where the next dialog of this run opens
   bool fitFramePending_ = false;
   controls::ExceptionHandler previousHandler_;

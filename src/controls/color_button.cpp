@@ -1,5 +1,7 @@
 #include "controls/color_button.h"
 
+#include "controls/exception_hook.h"
+
 TColorButton::TColorButton(QWidget* parent) : TPanel(parent) {
   SetParentColor(true);
   SetBevelOuter(bvLowered);
@@ -16,4 +18,15 @@ void TColorButton::MouseUp(Qt::MouseButton button, TShiftState shift, int x, int
   SetBevelInner(bvRaised);
   repaint();
   TPanel::MouseUp(button, shift, x, y);
+}
+
+void TColorButton::PressAndRelease() {
+  const TShiftState none{};
+  try {
+    MouseDown(Qt::LeftButton, none, 0, 0);
+    Click();
+    MouseUp(Qt::LeftButton, none, 0, 0);
+  } catch (...) {
+    controls::HandleException(std::current_exception());
+  }
 }

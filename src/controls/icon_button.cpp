@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 
+#include "controls/pixel_scale.h"
 #include "controls/system_colors.h"
 
 QPoint IconOrigin(QSize button, QSize icon) {
@@ -35,7 +37,14 @@ void TIconButton::SetFrontText(bool frontText) {
 
 void TIconButton::Paint(QPainter& painter) {
   TPanel::Paint(painter);
-  if (!icon_.isNull()) painter.drawImage(IconOrigin(size(), icon_.size()), icon_);
+  if (!icon_.isNull()) {
+    // Centred in device pixels, each icon pixel a square of whole device pixels.
+    const double ratio = controls::DeviceScale(painter);
+    const int scale = controls::WholePixelScale(ratio);
+    const QSize face(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
+    controls::DrawAtDevicePixels(painter, controls::DeviceOrigin(painter) + IconOrigin(face, icon_.size() * scale),
+                                 icon_, scale);
+  }
   if (frontText_ && !Caption().isEmpty()) {
     const QFontMetrics metrics(font());
     const int b = FrameWidth();

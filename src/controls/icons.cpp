@@ -192,37 +192,4 @@ QImage SaveIcon() { return FromXpm(kSaveIcon); }
 QImage ConvertIcon() { return FromXpm(kConvertIcon); }
 QImage AppIcon() { return FromXpm(szenkonv_xpm); }
 
-QImage AppIconAt(int size) {
-  const QImage icon = AppIcon();
-  const int factor = std::max(1, (size + icon.width() - 1) / icon.width());
-  QImage sharp = icon.scaled(icon.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  if (sharp.width() == size) return sharp;
-  return sharp.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-QString AppIconSvg() {
-  const QImage icon = AppIcon();
-  QString svg = QStringLiteral(
-                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
-                    "viewBox=\"0 0 %1 %2\" shape-rendering=\"crispEdges\">\n")
-                    .arg(icon.width())
-                    .arg(icon.height());
-  for (int y = 0; y < icon.height(); ++y) {
-    for (int x = 0; x < icon.width();) {
-      const QRgb colour = icon.pixel(x, y);
-      int end = x + 1;
-      while (end < icon.width() && icon.pixel(end, y) == colour) ++end;
-      if (qAlpha(colour) != 0)
-        svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"1\" fill=\"%4\"/>\n")
-                   .arg(x)
-                   .arg(y)
-                   .arg(end - x)
-                   .arg(QColor(colour).name());
-      x = end;
-    }
-  }
-  return svg + QStringLiteral("</svg>\n");
-}
-
 }  // namespace icons

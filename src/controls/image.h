@@ -18,6 +18,10 @@ class TImage : public TControl {
   TPicture* Picture() const { return picture_; }
   void SetPicture(TPicture* picture);
 
+  // The control's logical size for a picture of that many pixels, each pixel drawn as a
+  // square of whole device pixels (controls/pixel_scale.h); the picture's own size at ratio 1.
+  QSize ExtentOf(int pictureWidth, int pictureHeight) const;
+
   std::function<void(TImage* sender, Qt::MouseButton button, TShiftState shift, int x, int y)>
       OnMouseDown, OnMouseUp;
   std::function<void(TImage* sender, TShiftState shift, int x, int y)> OnMouseMove;

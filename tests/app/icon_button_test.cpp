@@ -56,6 +56,36 @@ TEST(IconButton, icon_is_drawn_at_its_origin_clipped_and_over_the_bevels) {
   EXPECT_EQ(button.grab().toImage().pixel(12, 13), button.Color().rgb());
 }
 
+// At any device pixel ratio the icon is centred in device pixels and each of its pixels is a
+// square of whole device pixels in exactly its colour.
+TEST(IconButton, icon_is_sharp_at_every_device_pixel_ratio) {
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) icon.setPixelColor(x, y, QColor(x * 8, y * 8, (x + y) % 2 ? 255 : 0));
+  const struct {
+    double ratio;
+    int side;
+  } cases[] = {{1.0, 1}, {1.5, 1}, {2.0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    TIconButton button;
+    button.resize(24, 26);
+    button.SetIcon(icon);
+    const QSize device(int(24 * c.ratio + 0.5), int(26 * c.ratio + 0.5));
+    QImage out(device, QImage::Format_RGB32);
+    out.setDevicePixelRatio(c.ratio);
+    button.render(&out, QPoint(), QRegion(button.rect()), QWidget::RenderFlags());
+    const QPoint origin = IconOrigin(device, icon.size() * c.side);
+    // The inner part, off the bevels the button draws over nothing here (they are drawn first).
+    for (int y = 4; y < device.height() - 4; ++y)
+      for (int x = 4; x < device.width() - 4; ++x) {
+        const QPoint at((x - origin.x()) / c.side, (y - origin.y()) / c.side);
+        if (x < origin.x() || y < origin.y() || !icon.rect().contains(at)) continue;
+        ASSERT_EQ(out.pixelColor(x, y), icon.pixelColor(at)) << x << "," << y;
+      }
+  }
+}
+
 TEST(IconButton, released_and_pressed_look) {
   TIconButton button;
   button.resize(24, 26);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "controls/pixel_scale.h"
 #include "graphics/picture.h"
 
 namespace {
@@ -66,6 +67,41 @@ TEST(Image, empty_picture_or_none_draws_nothing) {
   image.SetPicture(nullptr);
   EXPECT_EQ(Render(image, QRegion(image.rect())).pixelColor(1, 1), QColor(Qt::black));
   EXPECT_EQ(picture.Graphic(), nullptr);  // painting did not give the picture a bitmap
+}
+
+// Pictures are pixel art: at any device pixel ratio each picture pixel is a square of whole
+// device pixels (1 at ratios 1 and 1.5, 2 at 2, 3 at 3) in exactly its colour, never blurred
+// nor widened unevenly; the control's logical size follows.
+TEST(Image, draws_each_pixel_as_a_square_of_whole_device_pixels) {
+  TPicture picture;
+  Fill(picture, 7, 5);
+  const struct {
+    double ratio;
+    int side;
+  } cases[] = {{1.0, 1}, {1.25, 1}, {1.5, 1}, {2.0, 2}, {2.5, 2}, {3.0, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ratio);
+    TImage image;
+    image.resize(7, 5);
+    image.SetPicture(&picture);
+    QImage out(int(7 * c.ratio + 0.5), int(5 * c.ratio + 0.5), QImage::Format_RGB32);
+    out.setDevicePixelRatio(c.ratio);
+    out.fill(Qt::black);
+    image.render(&out, QPoint(), QRegion(image.rect()), QWidget::RenderFlags());
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width(); ++x) {
+        const int px = x / c.side, py = y / c.side;
+        const QColor expected = px < 7 && py < 5 ? QColor(10 * px + py, 100, 200) : QColor(Qt::black);
+        ASSERT_EQ(out.pixelColor(x, y), expected) << x << "," << y;
+      }
+  }
+  // The logical extent of n pixels drawn so, rounded up.
+  EXPECT_EQ(controls::LogicalExtent(900, 1.0), 900);
+  EXPECT_EQ(controls::LogicalExtent(900, 2.0), 900);
+  EXPECT_EQ(controls::LogicalExtent(900, 1.5), 600);
+  EXPECT_EQ(controls::LogicalExtent(901, 1.5), 601);
+  EXPECT_EQ(controls::LogicalExtent(40, 2.5), 32);
+  EXPECT_EQ(controls::LogicalExtent(0, 1.5), 0);
 }
 
 }  // namespace

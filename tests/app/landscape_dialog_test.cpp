@@ -14,6 +14,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QDateTime>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <memory>
 #include <set>
@@ -78,6 +81,54 @@ TEST(LandscapeDialog, speaks_german_throughout) {
   for (const char* english : {"Look in:", "File &name:", "Files of type:", "&Open", "Open", "Cancel", "&Cancel",
                               "Size", "Back", "Parent Directory", "Detail View", "List View"})
     EXPECT_FALSE(texts.count(QString::fromUtf8(english))) << english;
+}
+
+// Sizes and times in German formats whatever the system's locale, and every column of the
+// detail view wide enough for its head and its entries.
+TEST(LandscapeDialog, german_sizes_and_dates_and_columns_wide_enough) {
+  ASSERT_TRUE(InstallGermanTexts(*QCoreApplication::instance()));
+  QTemporaryDir dir;
+  {
+    QFile file(dir.path() + "/hafen.bmp");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(8745, 'x')), 8745);
+    ASSERT_TRUE(file.flush());
+    file.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(9, 5)), QFileDevice::FileModificationTime);
+  }
+  std::unique_ptr<QFileDialog> dialog(CreateLandscapeDialog(nullptr));
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->setDirectory(dir.path());
+  dialog->show();
+  QAbstractProxyModel* proxy = dialog->proxyModel();
+  auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+  ASSERT_NE(files, nullptr);
+  QModelIndex name;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 5000 && !name.isValid()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QModelIndex shown = proxy->mapFromSource(files->index(dir.path()));
+    if (proxy->rowCount(shown) == 1) name = proxy->index(0, 0, shown);
+  }
+  ASSERT_TRUE(name.isValid());
+  EXPECT_EQ(name.siblingAtColumn(ScenarioPictureFilter::kSizeColumn).data().toString(), QStringLiteral("8,54 KiB"));
+  EXPECT_EQ(name.siblingAtColumn(ScenarioPictureFilter::kDateColumn).data().toString(), QStringLiteral("15.12.26 09:05"));
+
+  QTreeView* details = nullptr;
+  for (QTreeView* view : dialog->findChildren<QTreeView*>())
+    if (view->model() == proxy) details = view;
+  ASSERT_NE(details, nullptr);
+  QHeaderView* header = details->header();
+  ASSERT_EQ(header->count(), 4);
+  const QFontMetrics metrics(header->font());
+  for (int column = 0; column < header->count(); ++column) {
+    const QString head = proxy->headerData(column, Qt::Horizontal).toString();
+    SCOPED_TRACE(head.toStdString());
+    EXPECT_GE(header->sectionSize(column), metrics.horizontalAdvance(head) + 2 * metrics.averageCharWidth());
+    if (column == 0) continue;
+    const QString entry = name.siblingAtColumn(column).data().toString();
+    EXPECT_GE(header->sectionSize(column), details->fontMetrics().horizontalAdvance(entry)) << entry.toStdString();
+  }
 }
 
 }  // namespace

@@ -92,4 +92,17 @@ TEST(Layout, pan_keeps_a_large_image_covering_its_viewport_and_a_small_one_at_ze
   }
 }
 
+// At ratio 1 the frame covers the available area exactly; at any other ratio the client
+// keeps clear of the area's edges by one logical pixel before and two after, so that the
+// device pixels the toolkit rounds to never carry the frame past them.
+TEST(Layout, client_area_fitted_to_a_monitor_for_its_frame) {
+  const layout::Bounds area{1280, 24, 1024, 744};
+  const layout::Margins frame{1, 21, 1, 5};
+  EXPECT_EQ(layout::FitClientToArea(area, frame, 1.0), (Bounds{1281, 45, 1022, 718}));
+  EXPECT_EQ(layout::FitClientToArea(area, {}, 1.0), area);
+  EXPECT_EQ(layout::FitClientToArea(area, frame, 1.5), (Bounds{1282, 46, 1019, 715}));
+  EXPECT_EQ(layout::FitClientToArea(area, frame, 2.0), (Bounds{1282, 46, 1019, 715}));
+  EXPECT_EQ(layout::FitClientToArea(Bounds{0, 0, 10, 10}, {8, 8, 8, 8}, 1.0), (Bounds{8, 8, 1, 1}));  // never empty
+}
+
 }  // namespace

@@ -84,11 +84,17 @@ TEST(MainWindow, starts_with_nothing_loaded_and_the_band_at_96) {
 TEST(MainWindow, buttons_carry_german_names_but_show_no_text_and_take_no_focus) {
   Window win;
   TftMain& w = win.w;
-  const std::pair<TIconButton*, const char*> buttons[] = {
-      {w.bLad, "Landschaft laden"}, {w.bCnv, "Umwandeln"}, {w.bSav, "Speichern"}, {w.bEnd, "Beenden"}};
-  for (const auto& [button, name] : buttons) {
+  const struct {
+    TIconButton* button;
+    const char* name;
+    const char* toolTip;
+  } buttons[] = {{w.bLad, "Landschaft laden", "Landschaft laden (Strg+O)"},
+                 {w.bCnv, "Umwandeln", "Umwandeln (Strg+U)"},
+                 {w.bSav, "Speichern", "Speichern (Strg+S)"},
+                 {w.bEnd, "Beenden", "Beenden (Strg+Q)"}};
+  for (const auto& [button, name, toolTip] : buttons) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(button->toolTip(), QString::fromUtf8(name));
+    EXPECT_EQ(button->toolTip(), QString::fromUtf8(toolTip));
     EXPECT_EQ(button->accessibleName(), QString::fromUtf8(name));
     EXPECT_TRUE(button->Caption().isEmpty());
     EXPECT_FALSE(button->FrontText());
@@ -264,6 +270,96 @@ TEST(MainWindow, close_during_a_save_waits_for_its_end_and_a_load_then_is_ignore
   EXPECT_FALSE(w.Saving());
   EXPECT_FALSE(w.isVisible());  // closed once the save had ended
   EXPECT_TRUE(QFile::exists(files.dir.path() + "/LAND###A.qx1")) << QDir(files.dir.path()).entryList().join(" ").toStdString();
+}
+
+// Ctrl+O, Ctrl+U, Ctrl+S and Ctrl+Q do what a click on the load, convert, save and end buttons
+// does: the same state after each step, and the same files.
+TEST(MainWindow, shortcuts_do_what_clicks_on_their_buttons_do) {
+  ScenarioFiles byKey, byClick;
+  Window keys, clicks;
+  keys.choice = QFile::encodeName(byKey.landscape).toStdString();
+  clicks.choice = QFile::encodeName(byClick.landscape).toStdString();
+  keys.w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&keys.w));
+  const auto stripPixels = [](TftMain& w) {
+    const TBitmap& b = w.State().iStr.Picture.Bitmap();
+    std::vector<uint8_t> rgb(size_t(b.Width()) * 3 * b.Height());
+    for (int y = 0; y < b.Height(); ++y) b.ReadRow24(y, 0, b.Width(), rgb.data() + size_t(y) * b.Width() * 3);
+    return rgb;
+  };
+  const struct {
+    Qt::Key key;
+    TIconButton* TftMain::*button;
+  } steps[] = {{Qt::Key_O, &TftMain::bLad}, {Qt::Key_U, &TftMain::bCnv}, {Qt::Key_S, &TftMain::bSav}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+    QTest::keyClick(&keys.w, step.key, Qt::ControlModifier);
+    mouse::Click(clicks.w.*step.button);
+    EXPECT_EQ(keys.dialogs, clicks.dialogs);
+    EXPECT_TRUE(keys.boxes.empty());
+    EXPECT_EQ(keys.w.State().StripForm, clicks.w.State().StripForm);
+    EXPECT_EQ(stripPixels(keys.w), stripPixels(clicks.w));
+    EXPECT_EQ((keys.w.*step.button)->BevelInner(), bvRaised);  // pressed and released
+  }
+  EXPECT_EQ(keys.dialogs, 1);
+  EXPECT_EQ(keys.w.State().StripForm, 1);
+  const QStringList written = QDir(byKey.dir.path()).entryList(QDir::Files, QDir::Name);
+  EXPECT_EQ(written, QDir(byClick.dir.path()).entryList(QDir::Files, QDir::Name));
+  EXPECT_TRUE(written.contains("LAND###A.qx1")) << written.join(" ").toStdString();
+  for (const QString& name : written) {
+    QFile a(byKey.dir.path() + "/" + name), b(byClick.dir.path() + "/" + name);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll()) << name.toStdString();
+  }
+  QTest::keyClick(&keys.w, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(keys.w.isVisible());
+}
+
+// A failing action behind a shortcut shows its error box and leaves the button pressed, as a
+// failing click does; a held key acts once.
+TEST(MainWindow, failing_shortcut_shows_the_box_and_a_held_key_acts_once) {
+  Window win;
+  win.w.OpenDialog = [&]() -> std::optional<std::string> {
+    ++win.dialogs;
+    throw EInvalidGraphic("Bitmap ist ungültig");
+  };
+  win.w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&win.w));
+  QTest::keyPress(&win.w, Qt::Key_O, Qt::ControlModifier);
+  QTest::keyPress(&win.w, Qt::Key_O, Qt::ControlModifier, -1);
+  QTest::simulateEvent(&win.w, true, Qt::Key_O, Qt::ControlModifier, QString(), /*repeat=*/true);
+  QTest::keyRelease(&win.w, Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(win.boxes.size(), 2u);  // two presses, the auto-repeat ignored
+  EXPECT_EQ(win.dialogs, 2);
+  EXPECT_EQ(win.boxes[0].second, QStringLiteral("Bitmap ist ungültig."));
+  EXPECT_EQ(win.w.bLad->BevelInner(), bvLowered);
+}
+
+// The file named on the command line loads without the dialog, as if chosen in it; its
+// errors show in the error box; the next load asks the dialog again.
+TEST(MainWindow, load_at_start_takes_the_file_as_the_dialog_would) {
+  ScenarioFiles files;
+  {
+    Window win;
+    win.w.LoadAtStart(QFile::encodeName(files.landscape).toStdString());
+    EXPECT_EQ(win.dialogs, 0);
+    EXPECT_TRUE(win.boxes.empty());
+    EXPECT_EQ(win.w.State().StripForm, 1);
+    EXPECT_EQ(win.w.State().iStr.Width, 40);
+    win.choice = std::nullopt;  // a later load asks again
+    mouse::Click(win.w.bLad);
+    EXPECT_EQ(win.dialogs, 1);
+  }
+  {
+    Window win;
+    const QString broken = files.dir.path() + "/kaputt.bmp";
+    Write(broken, {'B', 'M', 1, 2});
+    win.w.LoadAtStart(QFile::encodeName(broken).toStdString());
+    EXPECT_EQ(win.dialogs, 0);
+    ASSERT_EQ(win.boxes.size(), 1u);
+    EXPECT_EQ(win.boxes[0].first, ApplicationTitle());
+    EXPECT_EQ(win.w.State().StripForm, 0);
+  }
 }
 
 }  // namespace

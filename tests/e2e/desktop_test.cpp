@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,8 @@
 #include <thread>
 
 #include "app/layout.h"
-#include "graphics/jpeg_image.h"
-#include "scenario/engine.h"
-#include "scenario/scenario_files.h"
 #include "program.h"
+#include "scenario_workspace.h"
 #include "x_session.h"
 
 namespace fs = std::filesystem;
@@ -29,98 +28,17 @@ using e2e::Box;
 namespace {
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
-constexpr int kLandW = 900, kLandH = 500;
-constexpr int kStripW = 640, kStripH = 40;  // lower than the band: BandHeight stays 96
-
-TColor Land(int x, int y) { return RGB(uint8_t(x * 7 + y), uint8_t(y * 3 + (x >> 3)), uint8_t((x ^ y) + 40)); }
-
-// A folder of its own: the scenario, a broken landscape, an empty home and configuration
-// folder for the program, and a second copy of the scenario for the batch converter.
-struct Workspace {
-  fs::path root, scenario, batch, home, config, runtime, logs;
-
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "vk-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-    scenario = root / "szen";
-    batch = root / "batch";
-    home = root / "home";
-    config = root / "config";
-    runtime = root / "runtime";
-    logs = root / "logs";
-    for (const fs::path& p : {scenario, batch, home, config, runtime, logs}) fs::create_directories(p);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    for (const fs::path& folder : {scenario, batch}) {
-      Put(folder / "hafen.bmp", fixture::Bmp24(kLandW, kLandH, Land));
-      const fixture::Strip mask{kStripW, kStripH, clBlack, {0, 0, 1, 2},
-                                [](int x, int y) { return (x / 9 + y / 5) % 3 ? clWhite : clBlack; }};
-      Put(folder / "hafen.qx1", fixture::MaskStrip1(mask));
-      Put(folder / "HAFEN.QX3", fixture::Strip24(mask));
-    }
-    // Starts like a bitmap file and ends after a few bytes.
-    Put(scenario / "kaputt.bmp", {'B', 'M', 0x40, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28});
-  }
-  ~Workspace() {
-    if (!::testing::Test::HasFailure()) fs::remove_all(root);  // logs of a failure stay
-  }
-  static void Put(const fs::path& p, const std::vector<uint8_t>& bytes) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  std::map<std::string, std::string> ProgramEnvironment(const Desktop& desktop) const {
-    return {{"DISPLAY", desktop.DisplayName()},
-            {"QT_QPA_PLATFORM", "xcb"},
-            {"HOME", home.string()},
-            {"XDG_CONFIG_HOME", config.string()},
-            {"XDG_RUNTIME_DIR", runtime.string()},
-            {"SESSION_MANAGER", ""}};
-  }
-};
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::vector<char> Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-}
-
-// The strip as the engine converts it, 0xRRGGBB row by row.
-std::vector<uint32_t> EngineConvertedStrip(const std::string& landscape) {
-  struct Window : scenario::ScenarioWindow {
-    std::string path;
-    std::optional<std::string> ChooseLandscape() override { return path; }
-    void Relayout() override {}
-    void PumpEvents() override {}
-  } window;
-  window.path = landscape;
-  SetDisplayBitsPerPixel(24);
-  scenario::Scenario s;
-  scenario::Load(s, window);
-  scenario::Convert(s);
-  const TBitmap& b = s.iStr.Picture.Bitmap();
-  std::vector<uint32_t> rgb;
-  std::vector<uint8_t> row(size_t(b.Width()) * 3);
-  for (int y = 0; y < b.Height(); ++y) {
-    b.ReadRow24(y, 0, b.Width(), row.data());
-    for (int x = 0; x < b.Width(); ++x) rgb.push_back(uint32_t(row[3 * x + 2]) << 16 | row[3 * x + 1] << 8 | row[3 * x]);
-  }
-  return rgb;
-}
-
-// How many pixels of the w x h block at the top-left of `screen` differ from expected(x, y).
-int Differences(const e2e::Pixels& screen, int w, int h, const std::function<uint32_t(int, int)>& expected) {
-  int differ = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) differ += screen.At(x, y) != expected(x, y);
-  return differ;
-}
-
-uint32_t Rgb(TColor c) { return uint32_t(RedOf(c)) << 16 | GreenOf(c) << 8 | BlueOf(c); }
+using e2e::Workspace;
+using e2e::kLandW;
+using e2e::kLandH;
+using e2e::kStripW;
+using e2e::kStripH;
+using e2e::Land;
+using e2e::Rgb;
+using e2e::Entries;
+using e2e::Bytes;
+using e2e::Differences;
+using e2e::EngineConvertedStrip;
 
 struct Case {
   const char* name;
@@ -252,6 +170,73 @@ TEST(OnTheDesktopMaximised, start_maximised_stays_maximised) {
   EXPECT_EQ(end.x + end.w + 2, client.x + client.w);
   program.ClickButton(&layout::WindowLayout::bEnd);
   EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+}
+
+// Two monitors side by side, of different sizes, the first primary: the window covers the
+// available area of the monitor under the pointer when it starts (the primary one when the
+// pointer is over none), and never reaches into the other.
+TEST(OnTwoMonitors, opens_on_the_monitor_under_the_pointer_and_never_spans) {
+  const Box left{0, 0, 1280, 1024}, right{1280, 0, 1024, 768};
+  const struct {
+    const char* name;
+    int pointerX, pointerY;
+    Box monitor;
+  } cases[] = {{"pointer on the left, primary monitor", 600, 500, left},
+               {"pointer on the right monitor", 1800, 300, right},
+               {"pointer below the right monitor, on none", 1800, 900, left}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    Desktop desktop(ws.logs.string(), 2304, 1024, true, "", {left, right});
+    desktop.MoveTo(c.pointerX, c.pointerY);
+    Program program(desktop, ws.ProgramEnvironment(desktop), ws.logs.string());
+    EXPECT_TRUE(e2e::WaitUntil([&] { return desktop.FrameOf(program.MainWindow()) == c.monitor; }, Millis(10000)))
+        << "frame " << e2e::ToString(desktop.FrameOf(program.MainWindow())) << program.Shot("monitors");
+    program.WaitForLayout();
+    for (auto button : {&layout::WindowLayout::bLad, &layout::WindowLayout::bCnv, &layout::WindowLayout::bSav,
+                        &layout::WindowLayout::bEnd})
+      EXPECT_TRUE(c.monitor.Contains(program.Button(button))) << e2e::ToString(program.Button(button));
+    program.ClickButton(&layout::WindowLayout::bEnd);
+    EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+  }
+}
+
+// Scaled for high density: the frame lies within the screen and covers it but for a margin
+// of at most three logical pixels kept against the toolkit's rounding, the buttons sit where the layout puts them in logical
+// pixels and show their icons sharp; Ctrl+Q, typed for real, ends the program.
+TEST(OnTheDesktopHighDensity, frame_within_the_screen_layout_in_logical_pixels_and_sharp_icons) {
+  const struct {
+    const char* variable;
+    const char* value;
+    double ratio;
+  } cases[] = {{"QT_SCALE_FACTOR", "2", 2.0}, {"QT_SCREEN_SCALE_FACTORS", "1.5", 1.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    Workspace ws;
+    Desktop desktop(ws.logs.string(), kScreenW, kScreenH, true);
+    std::map<std::string, std::string> env = ws.ProgramEnvironment(desktop);
+    env[c.variable] = c.value;
+    Program program(desktop, env, ws.logs.string());
+    program.SetRatio(c.ratio);
+    const Box area = desktop.WorkArea();
+    const auto fits = [&] {
+      const Box frame = desktop.FrameOf(program.MainWindow());
+      const int slack = int(std::ceil(3 * c.ratio));
+      return area.Contains(frame) && frame.x - area.x < slack && frame.y - area.y < slack &&
+             area.x + area.w - (frame.x + frame.w) < slack && area.y + area.h - (frame.y + frame.h) < slack;
+    };
+    EXPECT_TRUE(e2e::WaitUntil(fits, Millis(10000)))
+        << "frame " << e2e::ToString(desktop.FrameOf(program.MainWindow())) << ", area " << e2e::ToString(area);
+    program.WaitForLayout();
+    std::this_thread::sleep_for(Millis(300));
+    EXPECT_TRUE(fits()) << "frame " << e2e::ToString(desktop.FrameOf(program.MainWindow()));
+    const Box client = program.Client(), end = program.Button(&layout::WindowLayout::bEnd);
+    EXPECT_LE(std::abs(end.y + end.h - (client.y + client.h)), 1);
+    EXPECT_LE(std::abs(end.x + end.w + program.Device(2) - (client.x + client.w)), 1);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return program.Focused() == program.MainWindow(); }, Millis(10000)));
+    desktop.ControlKey("q");
+    EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+  }
 }
 
 }  // namespace

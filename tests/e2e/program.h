@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QSize>
+#include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,8 @@
 #include "app/layout.h"
 #include "controls/icon_button.h"
 #include "controls/icons.h"
+#include "controls/pixel_scale.h"
+#include "screen_geometry.h"
 #include "x_session.h"
 
 namespace e2e {
@@ -50,19 +53,16 @@ class Program {
   }
 
   Box Client() const { return desktop_.ClientOf(MainWindow()); }
+  // Device pixels per logical pixel the program draws with (QT_SCALE_FACTOR and the like): the
+  // layout rules hold in logical pixels, the screen shows device pixels.
+  void SetRatio(double ratio) { ratio_ = ratio; }
   // The band height the program lays itself out for: 96, or a loaded strip's height above it.
   void SetBandHeight(int bandHeight) { bandHeight_ = bandHeight; }
-  layout::WindowLayout Layout() const {
-    const Box c = Client();
-    return layout::ComputeLayout(c.w, c.h, bandHeight_);
-  }
-  // A button in root coordinates.
-  Box Button(layout::Bounds layout::WindowLayout::*button) const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    const layout::Bounds b = l.*button;
-    return Box{c.x + l.pBtn.Left + b.Left, c.y + l.pBtn.Top + b.Top, b.Width, b.Height};
-  }
+  ScreenGeometry Geometry() const { return ScreenGeometry{Client(), bandHeight_, ratio_}; }
+  int Device(int logical) const { return Geometry().Device(logical); }
+  layout::WindowLayout Layout() const { return Geometry().Layout(); }
+  // A button in root coordinates, device pixels.
+  Box Button(layout::Bounds layout::WindowLayout::*button) const { return Geometry().Button(button); }
   void ClickButton(layout::Bounds layout::WindowLayout::*button) const {
     // As a user waits for the window to come back to life after a dialog or a box has
     // closed: the window manager hands the focus back first.
@@ -82,26 +82,7 @@ class Program {
   // window has now. Until then the program has not yet laid itself out for its size, and a
   // click at a computed place could hit something else.
   bool ButtonsShown() const {
-    using L = layout::WindowLayout;
-    const std::pair<layout::Bounds L::*, QImage> buttons[] = {{&L::bLad, icons::LoadIcon()},
-                                                              {&L::bCnv, icons::ConvertIcon()},
-                                                              {&L::bSav, icons::SaveIcon()},
-                                                              {&L::bEnd, icons::EndIcon()}};
-    for (const auto& [button, picture] : buttons) {
-      const Box b = Button(button);
-      const QImage icon = picture.convertToFormat(QImage::Format_ARGB32);
-      const QPoint origin = IconOrigin(QSize(b.w, b.h), icon.size());
-      const Pixels screen = desktop_.Grab(b);
-      if (screen.rgb.empty()) return false;
-      for (int y = 0; y < b.h; ++y)
-        for (int x = 0; x < b.w; ++x) {
-          const QPoint at = QPoint(x, y) - origin;
-          if (!icon.rect().contains(at)) continue;
-          const QRgb pixel = icon.pixel(at);
-          if (qAlpha(pixel) == 255 && screen.At(x, y) != (pixel & 0xFFFFFF)) return false;
-        }
-    }
-    return true;
+    return Geometry().ButtonsShown([&](const Box& b) { return desktop_.Grab(b); });
   }
   void WaitForLayout() const {
     if (!WaitUntil([&] { return ButtonsShown(); }, Millis(10000)))
@@ -109,16 +90,8 @@ class Program {
   }
 
   // Where the landscape and the strip show, in root coordinates.
-  Box LandscapeView() const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    return Box{c.x + l.pBld.Left + l.rBld.Left, c.y + l.pBld.Top + l.rBld.Top, l.rBld.Width, l.rBld.Height};
-  }
-  Box StripView() const {
-    const Box c = Client();
-    const layout::WindowLayout l = Layout();
-    return Box{c.x + l.pStr.Left + l.rStr.Left, c.y + l.pStr.Top + l.rStr.Top, l.rStr.Width, l.rStr.Height};
-  }
+  Box LandscapeView() const { return Geometry().LandscapeView(); }
+  Box StripView() const { return Geometry().StripView(); }
 
   // The dialog opened with the load button and the path typed into it, Return not yet pressed.
   void TypeIntoDialog(const std::string& path) {
@@ -156,6 +129,7 @@ class Program {
   Desktop& desktop_;
   std::string logs_;
   int bandHeight_ = 96;
+  double ratio_ = 1.0;
   ChildProcess process_;
 };
 

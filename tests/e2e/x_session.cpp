@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -142,8 +143,43 @@ Window Root(Display* x) { return DefaultRootWindow(x); }
 
 }  // namespace
 
+namespace {
+
+// The first monitor takes the server's one output, which would otherwise stand as a monitor
+// of the whole screen beside them; the others have none.
+void DeclareMonitors(Display* x, const std::vector<Box>& monitors) {
+  int event = 0, error = 0;
+  if (!XRRQueryExtension(x, &event, &error)) throw std::runtime_error("no RandR");
+  XRRScreenResources* resources = XRRGetScreenResources(x, DefaultRootWindow(x));
+  if (resources == nullptr || resources->noutput < 1) throw std::runtime_error("no RandR output");
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    XRRMonitorInfo* m = XRRAllocateMonitor(x, i == 0 ? 1 : 0);
+    const std::string name = "VK-" + std::to_string(i + 1);
+    m->name = XInternAtom(x, name.c_str(), False);
+    m->primary = i == 0;
+    m->x = monitors[i].x;
+    m->y = monitors[i].y;
+    m->width = monitors[i].w;
+    m->height = monitors[i].h;
+    m->mwidth = monitors[i].w / 4;  // 0.25 mm per pixel, about 100 dots per inch
+    m->mheight = monitors[i].h / 4;
+    if (i == 0) m->outputs[0] = resources->outputs[0];
+    XRRSetMonitor(x, DefaultRootWindow(x), m);
+    XRRFreeMonitors(m);
+  }
+  XRRFreeScreenResources(resources);
+  XSync(x, False);
+  int count = 0;
+  XRRMonitorInfo* declared = XRRGetMonitors(x, DefaultRootWindow(x), True, &count);
+  if (declared != nullptr) XRRFreeMonitors(declared);
+  if (count != int(monitors.size()))
+    throw std::runtime_error("the server shows " + std::to_string(count) + " monitors");
+}
+
+}  // namespace
+
 Desktop::Desktop(const std::string& logFolder, int width, int height, bool windowManager,
-                 const std::string& openboxConfig) {
+                 const std::string& openboxConfig, const std::vector<Box>& monitors) {
   XSetErrorHandler(IgnoreXErrors);
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
@@ -169,6 +205,7 @@ Desktop::Desktop(const std::string& logFolder, int width, int height, bool windo
   if (x_ == nullptr) throw std::runtime_error("cannot open display " + DisplayName());
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(x_, &event, &error, &major, &minor)) throw std::runtime_error("no XTest");
+  if (!monitors.empty()) DeclareMonitors(x_, monitors);
 
   if (windowManager) {
     std::vector<std::string> argv{"/usr/bin/openbox"};
@@ -364,6 +401,20 @@ void Desktop::Key(const char* keysymName) const {
   const KeySym sym = XStringToKeysym(keysymName);
   if (sym == NoSymbol) throw std::runtime_error(std::string("unknown key ") + keysymName);
   Stroke(x_, sym);
+}
+
+void Desktop::ControlKey(const char* keysymName) const {
+  const KeyCode control = XKeysymToKeycode(x_, XK_Control_L);
+  XTestFakeKeyEvent(x_, control, True, CurrentTime);
+  XSync(x_, False);
+  try {
+    Key(keysymName);
+  } catch (...) {
+    XTestFakeKeyEvent(x_, control, False, CurrentTime);
+    throw;
+  }
+  XTestFakeKeyEvent(x_, control, False, CurrentTime);
+  XSync(x_, False);
 }
 
 Pixels Desktop::Grab(const Box& r) const {

@@ -66,10 +66,12 @@ struct Pixels {
 };
 
 // An Xvfb server of width x height x 24 on a free display, with an optional window manager.
+// Monitors, when given, are declared as RandR monitors before the window manager starts, the
+// first one primary; otherwise the screen is one monitor.
 class Desktop {
  public:
   Desktop(const std::string& logFolder, int width, int height, bool windowManager,
-          const std::string& openboxConfig = "");
+          const std::string& openboxConfig = "", const std::vector<Box>& monitors = {});
   ~Desktop();
 
   std::string DisplayName() const { return std::string(":").append(std::to_string(display_)); }
@@ -99,6 +101,8 @@ class Desktop {
   void Release() const;
   void Type(const std::string& text) const;  // printable ASCII
   void Key(const char* keysymName) const;
+  // A key pressed with Control held.
+  void ControlKey(const char* keysymName) const;
 
   Pixels Grab(const Box& r) const;
 

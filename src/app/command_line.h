@@ -1,0 +1,25 @@
+#pragma once
+// The window program's command line: szenkonv [--help | --version | [--] [FILE]]. It is read
+// before the toolkit starts, so help and version need no display.
+
+#include <string>
+#include <vector>
+
+namespace command_line {
+
+struct Request {
+  enum Action { kRun, kHelp, kVersion, kWrongUse } action = kRun;
+  std::string file;   // kRun: the landscape to load at start, as given (empty: none)
+  std::string error;  // kWrongUse: what was wrong, in German
+};
+
+// args without the program name.
+Request Parse(const std::vector<std::string>& args);
+
+// The help text, German, ending in a newline.
+std::string Usage();
+
+// The one line printed when no display can be opened, without its newline.
+std::string NoDisplayMessage();
+
+}  // namespace command_line

@@ -1,0 +1,44 @@
+#pragma once
+// Scenario pictures and button icons are pixel art: each of their pixels is drawn as a square
+// of whole device pixels, never blurred or unevenly widened. The square's side is the whole
+// part of the device pixel ratio (at least 1): 1 at ratios 1 and 1.5, 2 at ratio 2, 3 at 3.
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <cmath>
+
+namespace controls {
+
+inline int WholePixelScale(double devicePixelRatio) {
+  // A ratio computed as 2 may come out a hair below it.
+  const int whole = int(std::floor(devicePixelRatio + 1e-6));
+  return whole < 1 ? 1 : whole;
+}
+
+// Logical extent of n picture pixels drawn so, rounded up to whole logical pixels.
+inline int LogicalExtent(int n, double devicePixelRatio) {
+  if (n <= 0) return n;
+  const double extent = std::ceil(double(n) * WholePixelScale(devicePixelRatio) / devicePixelRatio - 1e-6);
+  return extent >= 2147483647.0 ? 2147483647 : int(extent);
+}
+
+// Device pixels per logical pixel as the painter draws: the screen's ratio, or that of an
+// image the control is rendered into.
+inline double DeviceScale(const QPainter& painter) { return painter.deviceTransform().m11(); }
+
+// The device pixel where the painter's logical origin lies, rounded to a whole pixel.
+inline QPoint DeviceOrigin(const QPainter& painter) { return painter.deviceTransform().map(QPointF(0, 0)).toPoint(); }
+
+// Draws image with its top-left corner at a device pixel, each of its pixels a square of
+// `scale` device pixels. Drawn in device coordinates: scaled through the painter's logical
+// coordinates, the toolkit's sampling may repeat or drop a column at fractional ratios.
+inline void DrawAtDevicePixels(QPainter& painter, QPoint devicePixel, const QImage& image, int scale) {
+  painter.save();
+  // The world transform that makes the whole transform the identity.
+  painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+  painter.drawImage(QRect(devicePixel, image.size() * scale), image);
+  painter.restore();
+}
+
+}  // namespace controls

@@ -1,0 +1,113 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+using command_line::Parse;
+using command_line::Request;
+
+TEST(CommandLine, reads_help_version_and_one_file) {
+  const struct {
+    std::vector<std::string> args;
+    Request::Action action;
+    std::string file;
+  } cases[] = {
+      {{}, Request::kRun, ""},
+      {{"hafen.jpg"}, Request::kRun, "hafen.jpg"},
+      {{"--", "-name.bmp"}, Request::kRun, "-name.bmp"},
+      {{"-"}, Request::kRun, "-"},  // a file named "-"
+      {{"--help"}, Request::kHelp, ""},
+      {{"-h"}, Request::kHelp, ""},
+      {{"--version"}, Request::kVersion, ""},
+      {{"hafen.jpg", "--version", "--help"}, Request::kHelp, ""},
+      {{"--version", "hafen.jpg"}, Request::kVersion, "hafen.jpg"},
+      {{"--", "--help"}, Request::kRun, "--help"},
+      {{"--hilfe"}, Request::kWrongUse, ""},
+      {{"-platform", "xcb"}, Request::kWrongUse, ""},
+      {{"a.bmp", "b.bmp"}, Request::kWrongUse, ""},
+      {{""}, Request::kWrongUse, ""},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const std::string& a : c.args) line += "[" + a + "]";
+    SCOPED_TRACE(line);
+    const Request r = Parse(c.args);
+    EXPECT_EQ(r.action, c.action);
+    if (c.action == Request::kWrongUse) {
+      EXPECT_FALSE(r.error.empty());
+    } else if (c.action != Request::kHelp) {
+      EXPECT_EQ(r.file, c.file);
+    }
+  }
+}
+
+struct Outcome {
+  int status = -1;
+  QString out, err;
+};
+
+// The program with no display of any kind, under a timeout.
+Outcome RunProgram(const QStringList& args, const std::map<QString, QString>& set = {}) {
+  QTemporaryDir home;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
+  env.insert("HOME", home.path());
+  env.insert("XDG_RUNTIME_DIR", home.path());
+  for (const auto& [name, value] : set) env.insert(name, value);
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(SZENKONV_PROGRAM), args);
+  Outcome run;
+  if (!p.waitForFinished(20000)) {
+    p.kill();
+    p.waitForFinished(5000);
+    ADD_FAILURE() << "the program did not end";
+    return run;
+  }
+  run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  run.out = QString::fromUtf8(p.readAllStandardOutput());
+  run.err = QString::fromUtf8(p.readAllStandardError());
+  return run;
+}
+
+TEST(CommandLine, help_and_version_need_no_display) {
+  const Outcome help = RunProgram({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.startsWith("Aufruf: szenkonv [DATEI]\n")) << help.out.toStdString();
+  EXPECT_TRUE(help.out.contains("Strg+O")) << help.out.toStdString();
+  EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+  const Outcome version = RunProgram({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, QStringLiteral("szenkonv " VK_VERSION "\n"));
+  const Outcome wrong = RunProgram({"--hilfe"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_TRUE(wrong.err.startsWith("szenkonv: unbekannte Option --hilfe\nAufruf:")) << wrong.err.toStdString();
+}
+
+// Without a display the program says so in one German line and exits with 1, for each way
+// the toolkit may look for one; it never aborts.
+TEST(CommandLine, no_display_gives_one_german_line_and_status_1) {
+  QTemporaryDir scenario;
+  const std::map<QString, QString> cases[] = {
+      {},                                                  // nothing set
+      {{"QT_QPA_PLATFORM", "xcb"}},                        // X without DISPLAY
+      {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":7391"}},  // a display that is not there
+      {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "vk-none"}},
+  };
+  for (const auto& env : cases) {
+    std::string trace;
+    for (const auto& [name, value] : env) trace += name.toStdString() + "=" + value.toStdString() + " ";
+    SCOPED_TRACE(trace);
+    const Outcome run = RunProgram({scenario.path() + "/hafen.jpg"}, env);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QString::fromStdString(command_line::NoDisplayMessage() + "\n"));
+    EXPECT_TRUE(run.out.isEmpty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// The window program on Wayland compositors that the tests start themselves: weston with its
+// desktop shell and panel (its headless backend takes no input: geometry and screenshots),
+// and sway, worked as a user works it, through the seat's cursor and typed keys. What the
+// screen shows is compared with what the engine computes, what a save writes with what the
+// batch converter writes.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <optional>
+#include <thread>
+
+#include "scenario_workspace.h"
+#include "screen_geometry.h"
+#include "wayland_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Box;
+using e2e::Millis;
+using L = layout::WindowLayout;
+
+constexpr int kOutputW = 1280, kOutputH = 1024;
+constexpr const char* kTitle = "Veltrom Szenario Konverter";
+constexpr const char* kDialogTitle = "Landschaftsbild einlesen";
+
+std::map<std::string, std::string> ProgramEnvironment(const e2e::Workspace& ws,
+                                                      std::map<std::string, std::string> display) {
+  display.insert({{"QT_QPA_PLATFORM", "wayland"},
+                  {"HOME", ws.home.string()},
+                  {"XDG_CONFIG_HOME", ws.config.string()},
+                  {"SESSION_MANAGER", ""},
+                  {"QT_WAYLAND_DISABLE_WINDOWDECORATION", ""}});
+  return display;
+}
+
+// Where a w x h block of pattern lies in shot, searched row by row; pixels where pattern gives
+// nothing are not compared.
+std::optional<QPoint> Find(const QImage& shot, int w, int h,
+                           const std::function<std::optional<uint32_t>(int, int)>& pattern) {
+  const QImage rgb = shot.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y + h <= rgb.height(); ++y)
+    for (int x = 0; x + w <= rgb.width(); ++x) {
+      bool all = true;
+      for (int py = 0; py < h && all; ++py)
+        for (int px = 0; px < w && all; ++px)
+          if (const auto want = pattern(px, py)) all = (rgb.pixel(x + px, y + py) & 0xFFFFFF) == *want;
+      if (all) return QPoint(x, y);
+    }
+  return std::nullopt;
+}
+
+// The landscape's top-left corner on the screen.
+std::optional<QPoint> FindLandscape(const QImage& shot) {
+  return Find(shot, 24, 6, [](int x, int y) { return std::optional<uint32_t>(e2e::Rgb(e2e::Land(x, y))); });
+}
+
+// The end button's face on the screen: 24 x 26 with the icon centred in it and cut off at its
+// edges.
+std::optional<QPoint> FindEndButton(const QImage& shot) {
+  const QImage icon = icons::EndIcon().convertToFormat(QImage::Format_ARGB32);
+  const QPoint origin = IconOrigin(QSize(24, 26), icon.size());
+  return Find(shot, 24, 26, [&](int x, int y) -> std::optional<uint32_t> {
+    const QPoint at = QPoint(x, y) - origin;
+    if (!icon.rect().contains(at) || qAlpha(icon.pixel(at)) != 255) return std::nullopt;
+    return icon.pixel(at) & 0xFFFFFF;
+  });
+}
+
+// weston, its desktop shell and panel at 1280 x 1024: the program started with a scenario on
+// its command line takes the whole area below the panel, maximised, shows all four buttons
+// and the landscape loaded at start.
+TEST(OnWeston, maximised_below_the_panel_with_every_button_and_the_file_loaded) {
+  e2e::Workspace ws;
+  e2e::Weston weston(ws.logs.string(), kOutputW, kOutputH);
+  e2e::ChildProcess program({SZENKONV_PROGRAM, (ws.scenario / "hafen.bmp").string()},
+                            ProgramEnvironment(ws, weston.ClientEnvironment()), (ws.logs / "szenkonv.log").string());
+  QImage shot;
+  std::optional<QPoint> land, end;
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        shot = weston.Screenshot();
+        return !shot.isNull() && (land = FindLandscape(shot)) && (end = FindEndButton(shot));
+      },
+      Millis(30000)))
+      << "landscape " << bool(land) << ", end button " << bool(end);
+  ASSERT_TRUE(land && end);
+  shot.save(QString::fromStdString((ws.logs / "weston.png").string()));
+
+  // The client area from the landscape's corner (2 + 2 pixels inside) and the end button's
+  // (the column's last button, 2 pixels from the right edge, on the bottom edge).
+  const Box client{land->x() - 4, land->y() - 4, end->x() + 24 + 2 - (land->x() - 4), end->y() + 26 - (land->y() - 4)};
+  const e2e::ScreenGeometry geometry{client};
+  EXPECT_TRUE(geometry.ButtonsShown([&](const Box& b) { return e2e::Cut(shot, b); })) << e2e::ToString(client);
+
+  int panel = 0;
+  while (panel < shot.height() && (shot.pixel(shot.width() / 2, panel) & 0xFFFFFF) == e2e::Weston::kPanelColour) ++panel;
+  EXPECT_GT(panel, 10);
+  // Below the panel, within the output, and taking all of it but the window's decoration.
+  const Box output{0, 0, kOutputW, kOutputH};
+  EXPECT_TRUE(output.Contains(client)) << e2e::ToString(client);
+  EXPECT_GE(client.y, panel) << e2e::ToString(client);
+  EXPECT_LE(client.y, panel + 48) << e2e::ToString(client);
+  EXPECT_LE(client.x, 8) << e2e::ToString(client);
+  EXPECT_GE(client.x + client.w, kOutputW - 8) << e2e::ToString(client);
+  EXPECT_GE(client.y + client.h, kOutputH - 8) << e2e::ToString(client);
+  EXPECT_TRUE(program.Running());
+}
+
+// sway at 1280 x 1024 with its bar, as an unprivileged user: the window fills the workspace;
+// load (a broken landscape first, its error box closed with Return), convert, save and end,
+// with the seat's pointer and typed keys; Ctrl+U converts as the button does.
+TEST(OnSway, load_convert_save_and_end_with_real_input) {
+  e2e::Workspace ws;
+  const e2e::RunAs user = e2e::UnprivilegedUser();
+  if (user.switchUser) ws.GiveTo(user.uid, user.gid);
+  e2e::Sway sway(ws.root.string(), user, kOutputW, kOutputH, VIRTUAL_POINTER_PROGRAM);
+  std::map<std::string, std::string> env = ProgramEnvironment(ws, sway.ClientEnvironment());
+  env.erase("SWAYSOCK");
+  e2e::ChildProcess program(user.Wrap({SZENKONV_PROGRAM}), env, (ws.logs / "szenkonv.log").string());
+  const auto views = [&] { return sway.ViewsOf(program.Pid()); };
+  const auto named = [&](const std::string& name) -> std::optional<e2e::Sway::View> {
+    for (const auto& v : views())
+      if (v.name == name) return v;
+    return std::nullopt;
+  };
+  ASSERT_TRUE(e2e::WaitUntil([&] { return named(kTitle).has_value(); }, Millis(20000))) << "no main window";
+
+  // The window with sway's title bar fills the workspace: the output less the bar.
+  const Box area = sway.WorkspaceArea();
+  EXPECT_GT(area.y, 0);  // the bar
+  EXPECT_TRUE(e2e::WaitUntil([&] { return named(kTitle)->outer == area; }, Millis(10000)))
+      << e2e::ToString(named(kTitle)->outer) << " in " << e2e::ToString(area);
+  const e2e::ScreenGeometry geometry{named(kTitle)->client};
+  QImage shot;
+  const auto grab = [&](const Box& b) { return e2e::Cut(shot, b); };
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        shot = sway.Screenshot();
+        return geometry.ButtonsShown(grab);
+      },
+      Millis(10000)))
+      << "the buttons do not show at their places in " << e2e::ToString(geometry.client);
+  // Keeps the screen as it is now beside the logs, for the message of a failure.
+  // Fails the test (before the workspace goes, so that it stays) and ends it.
+  const auto fail = [&](const std::string& what, const std::string& name) {
+    const std::string path = (ws.logs / (name + ".png")).string();
+    sway.Screenshot().save(QString::fromStdString(path));
+    ADD_FAILURE() << what << ", screen in " << path;
+    throw std::runtime_error(what);
+  };
+  const auto click = [&](layout::Bounds L::*button) {
+    const Box b = geometry.Button(button);
+    sway.Click(b.x + b.w / 2, b.y + b.h / 2);
+  };
+  const auto load = [&](const fs::path& file) {
+    click(&L::bLad);
+    if (!e2e::WaitUntil([&] { return named(kDialogTitle) && named(kDialogTitle)->focused; }, Millis(10000)))
+      fail("no dialog with the focus", "no-dialog");
+    // The pointer, which the screenshots show, off the landscape and the strip.
+    sway.MoveTo(geometry.client.x + geometry.client.w - 60, geometry.client.y + 10);
+    sway.Type(file.string());
+    sway.Key("Return");
+    if (!e2e::WaitUntil([&] { return !named(kDialogTitle); }, Millis(10000)))
+      fail("the dialog stays", "dialog-stays");
+  };
+
+  // A broken landscape: the error box, closed with its OK key, and the program goes on.
+  load(ws.scenario / "kaputt.bmp");
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] {
+        const auto all = views();
+        return all.size() == 2 && std::any_of(all.begin(), all.end(), [](const auto& v) {
+                 return v.focused && v.name != kTitle;
+               });
+      },
+      Millis(10000)))
+      << "no error box with the focus";
+  sway.Key("Return");
+  ASSERT_TRUE(e2e::WaitUntil([&] { return views().size() == 1; }, Millis(10000))) << "the box stays";
+
+  // The real scenario: the landscape shows at the top-left of its view.
+  const std::string landscape = (ws.scenario / "hafen.bmp").string();
+  load(landscape);
+  const Box land = geometry.LandscapeView();
+  const int landW = std::min(e2e::kLandW, land.w), landH = std::min(e2e::kLandH, land.h);
+  const auto landAt = [](int x, int y) { return e2e::Rgb(e2e::Land(x, y)); };
+  const auto landDiffers = [&] {
+    shot = sway.Screenshot();
+    const e2e::Pixels p = grab(Box{land.x, land.y, landW, landH});
+    return p.rgb.empty() ? -1 : e2e::Differences(p, landW, landH, landAt);
+  };
+  EXPECT_TRUE(e2e::WaitUntil([&] { return landDiffers() == 0; }, Millis(20000))) << landDiffers() << " pixels differ";
+
+  // Ctrl+U shows the strip as the engine converts it.
+  const std::vector<uint32_t> converted = e2e::EngineConvertedStrip(landscape);
+  const Box strip = geometry.StripView();
+  const int stripW = std::min(e2e::kStripW, strip.w);
+  const auto convertedAt = [&](int x, int y) { return converted[size_t(y) * e2e::kStripW + x]; };
+  const auto stripDiffers = [&] {
+    shot = sway.Screenshot();
+    const e2e::Pixels p = grab(Box{strip.x, strip.y, stripW, e2e::kStripH});
+    return p.rgb.empty() ? -1 : e2e::Differences(p, stripW, e2e::kStripH, convertedAt);
+  };
+  ASSERT_GT(stripDiffers(), 0) << "the strip shows converted before it was converted";
+  sway.ControlKey("u");
+  EXPECT_TRUE(e2e::WaitUntil([&] { return stripDiffers() == 0; }, Millis(10000)))
+      << stripDiffers() << " pixels of the strip differ from the converted strip";
+
+  // Save: the same files, byte for byte, as the batch converter writes from the same folder.
+  {
+    e2e::ChildProcess batch({BATCH_PROGRAM, (ws.batch / "hafen.bmp").string()}, {}, (ws.logs / "batch.log").string());
+    ASSERT_EQ(batch.WaitForExit(Millis(30000)), std::optional<int>(0));
+  }
+  const std::vector<std::string> expected = e2e::Entries(ws.batch);
+  ASSERT_GT(expected.size(), 5u);
+  click(&L::bSav);
+  std::vector<std::string> written;
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        written = e2e::Entries(ws.scenario);
+        written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
+        return written == expected;
+      },
+      Millis(20000)));
+  ASSERT_EQ(written, expected);
+  for (const std::string& name : expected)
+    EXPECT_TRUE(e2e::Bytes(ws.scenario / name) == e2e::Bytes(ws.batch / name)) << name;
+
+  // End: the program ends by itself with status 0, having written nothing else.
+  click(&L::bEnd);
+  EXPECT_EQ(program.WaitForExit(Millis(10000)), std::optional<int>(0));
+  EXPECT_TRUE(fs::is_empty(ws.home)) << "the home folder was written";
+  EXPECT_TRUE(fs::is_empty(ws.config)) << "the configuration folder was written";
+}
+
+}  // namespace
