@@ -131,6 +131,7 @@ grep -Fq 'License: all-rights-reserved' /usr/share/doc/szenkonv/copyright || fai
 # The installed programs alone: a bare environment, no build tree on any path.
 bare() { env -i PATH=/usr/bin:/bin HOME="$work" timeout 120 "$@"; }
 [ "$(bare szenkonv-batch --version)" = "szenkonv-batch $version" ] || fail "szenkonv-batch --version: $(bare szenkonv-batch --version)"
+[ "$(bare szenkonv --version)" = "szenkonv $version" ] || fail "szenkonv --version: $(bare szenkonv --version)"
 
 # Mask to keyed form, then the results back from keyed to mask form, by the installed program and
 # by the build tree's; both must write the same files, byte for byte.
