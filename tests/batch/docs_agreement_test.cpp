@@ -54,8 +54,12 @@ TEST(BatchDocs, help_manual_page_readme_and_completion_agree_on_every_option) {
   EXPECT_EQ(Documented(RunBatch(dir, {"--help"}).out, R"(\n  (?:(-\w), |    )(--[\w-]+))"), table);
 
   // ".TP" then "\fB\-r\fR, \fB\-\-recursive\fR" or "\fB\-\-dry\-run\fR"
-  const std::string man = Section(Slurp(std::string(SOURCE_DIR) + "/docs/man/szenkonv-batch.1"), ".SH OPTIONS", ".SH ");
-  EXPECT_EQ(Documented(man, R"(\n\.TP\n(?:\\fB(\\-\w)\\fR, )?\\fB(\\-\\-[\w\\-]+)\\fR)"), table);
+  // The English page and its German translation alike.
+  for (const auto& [page, heading] : {std::pair{"/docs/man/szenkonv-batch.1", ".SH OPTIONS"},
+                                      std::pair{"/docs/man/de/szenkonv-batch.1", ".SH OPTIONEN"}}) {
+    const std::string man = Section(Slurp(std::string(SOURCE_DIR) + page), heading, ".SH ");
+    EXPECT_EQ(Documented(man, R"(\n\.TP\n(?:\\fB(\\-\w)\\fR, )?\\fB(\\-\\-[\w\\-]+)\\fR)"), table) << page;
+  }
 
   // "| `-r`, `--recursive` |" or "| `--dry-run` |"
   const std::string readme = Section(Slurp(std::string(SOURCE_DIR) + "/README.md"),
