@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "errors/errors.h"
+#include "files/chosen_folder.h"
 #include "files/files.h"
 #include "scenario/names.h"
 
@@ -91,6 +93,26 @@ struct Search {
   }
 };
 
+// One scenario named more than once (the same path spelt two ways, a folder and a file in
+// it) is converted once, where it is first named: the same landscape file (device and inode),
+// under the same name, in the same real folder, with its outputs going to the same folder.
+// Hard links of a landscape under other names or in other folders are scenarios of their own.
+void DropRepeated(std::vector<Landscape>& landscapes) {
+  std::set<std::tuple<long long, long long, std::string, std::string, std::string>> seen;
+  std::vector<Landscape> kept;
+  for (Landscape& l : landscapes) {
+    const files::ChosenFolder where(l.path);
+    const files::FileStamp file = files::StampOf(where.Chosen());
+    std::error_code ec;
+    const std::string folder = fs::weakly_canonical(where.Folder(), ec).string();
+    const std::string output = fs::weakly_canonical(l.outputFolder.empty() ? where.Folder() : l.outputFolder, ec).string();
+    const std::string name = UpperCase(fs::path(l.path).stem().string());
+    if (file.exists && !seen.emplace(file.dev, file.ino, folder, name, output).second) continue;
+    kept.push_back(std::move(l));
+  }
+  landscapes = std::move(kept);
+}
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec)) || fs::exists(fs::symlink_status(files::Resolve(path), ec));
@@ -124,6 +146,7 @@ Collection CollectLandscapes(const Options& options) {
       c.landscapes.push_back({path, options.outputDir});
     }
   }
+  DropRepeated(c.landscapes);
   return c;
 }
 

@@ -9,10 +9,9 @@
 #include "files/files.h"
 #include "graphics/jpeg_session.h"
 #include "graphics/memory_budget.h"
-#include "scenario/chosen_files.h"
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
-#include "scenario/names.h"
+#include "scenario/plan.h"
 
 namespace batch {
 namespace {
@@ -26,17 +25,15 @@ class BatchWindow : public scenario::ScenarioWindow {
   std::optional<std::string> ChooseLandscape() override { return landscape_; }
   void Relayout() override {}
   void PumpEvents() override {}
-  void FileStarted(const std::string& path) override {
-    current_ = path == scenario::UpperCase(landscape_) ? landscape_ : files::Resolve(path);
-  }
+  // The engine names every file as it is on disk.
+  void FileStarted(const std::string& path) override { current_ = path; }
   void FileWritten(const std::string& path) override {
-    const std::string real = files::Resolve(path);
     std::error_code ec;
-    const auto size = fs::file_size(real, ec);
-    outcome_.outputs.push_back({real, ec ? std::nullopt : std::optional<uint64_t>(size)});
+    const auto size = fs::file_size(path, ec);
+    outcome_.outputs.push_back({path, ec ? std::nullopt : std::optional<uint64_t>(size)});
   }
 
-  // The file worked on, as it is named on disk; the landscape as it was given.
+  // The file worked on; before any, the landscape as it was given.
   std::string CurrentFile() const {
     return current_.empty() ? landscape_ : current_;
   }
@@ -62,57 +59,53 @@ class WarningsOf {
   WarningsOf& operator=(const WarningsOf&) = delete;
 };
 
-// True when an entry of that name exists in any letter case: a file, a link, anything.
-bool EntryExists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(files::Resolve(path), ec));
-}
-
 // The reason the planned outputs must not be written, or an empty text.
-std::string Refusal(const Landscape& landscape, size_t index, const std::vector<std::string>& planned,
+std::string Refusal(const scenario::ScenarioPlan& plan, size_t index, const std::vector<scenario::PlannedOutput>& planned,
                     const ConvertSettings& settings) {
   if (settings.claims) {
     std::vector<std::string> keys, paths;
-    const std::string folder = OutputFolderOf(landscape);
-    for (const std::string& file : planned) {
-      keys.push_back(FileKey(folder, fs::path(file).filename().string()));
-      paths.push_back(files::Resolve(file));
+    for (const scenario::PlannedOutput& out : planned) {
+      keys.push_back(FileKey(plan.WriteFolder(), fs::path(out.path).filename().string()));
+      paths.push_back(out.path);
     }
     if (std::string why = settings.claims->Claim(index, keys, paths); !why.empty()) return why;
   }
   if (settings.noClobber)
-    for (const std::string& file : planned)
-      if (EntryExists(file)) return files::Resolve(file) + " gibt es schon (--no-clobber)";
+    for (const scenario::PlannedOutput& out : planned)
+      if (out.entryExists) return out.path + " gibt es schon (--no-clobber)";
   return {};
 }
 
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, BatchWindow& window,
              Outcome& outcome) {
-  // What the scenario will need, known from its headers, is reserved before it starts: a
-  // worker waits while others hold the budget, so that -j never multiplies the peak.
-  const MemoryReservation reservation(scenario::EstimateScenarioMemory(landscape.path));
   scenario::Scenario s;
   s.OutputFolder = landscape.outputFolder;
+  // The files as the run found them; the load takes the headers already read from there.
+  s.Plan = settings.claims ? settings.claims->Plan(index) : scenario::MakePlan(landscape.path, landscape.outputFolder);
+  // What the scenario will need, known from its headers, is reserved before it starts: a
+  // worker waits while others hold the budget, so that -j never multiplies the peak.
+  const MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
   scenario::Load(s, window);
-  const files::ChosenFolder scenarioFiles = scenario::FilesOf(s);  // the planned names reach its folder
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
   if (settings.strict && !outcome.warnings.empty()) {
     outcome.error = outcome.warnings.front() + " (--strict)";
     return;
   }
-  const std::vector<std::string> planned = scenario::PlannedOutputs(s);
-  if (const std::string why = Refusal(landscape, index, planned, settings); !why.empty()) {
+  const std::vector<scenario::PlannedOutput> planned = scenario::PlanOutputs(s.Plan, s.StripForm, s.LandscapeKind);
+  if (const std::string why = Refusal(s.Plan, index, planned, settings); !why.empty()) {
     outcome.error = landscape.path + ": " + why;
     return;
   }
   if (settings.dryRun) {
-    for (const std::string& file : planned) outcome.outputs.push_back({files::Resolve(file), std::nullopt});
+    // The same judgement as the save's, everything but the writing.
+    for (const scenario::PlannedOutput& out : scenario::CheckSave(s, window))
+      outcome.outputs.push_back({out.path, std::nullopt});
     return;
   }
   if (!landscape.outputFolder.empty()) {
     std::error_code ec;
-    fs::create_directories(landscape.outputFolder, ec);  // a failure shows when the first file is created
+    fs::create_directories(landscape.outputFolder, ec);  // a failure shows when the first file is judged
   }
   scenario::Save(s, window);
 }
