@@ -196,34 +196,45 @@ TEST_F(HostileFolders, saves_of_two_processes_sharing_files_end_as_if_run_one_af
   struct Case {
     const char* what;
     std::function<void(HostileFolders&)> prepare;
-    std::string first, second;  // the landscapes the two processes convert
+    std::vector<std::string> first, second;  // the two processes' arguments; "@x" is Path("x")
   } cases[] = {
       // Both convert the same scenario in place: the strips must not be converted twice.
       {"one scenario saved in place", [](HostileFolders& t) { t.PutScenario("scen", "HAFEN##A", 6, 300, 200); },
-       "scen/HAFEN##A.bmp", "scen/HAFEN##A.bmp"},
+       {"@scen/HAFEN##A.bmp"}, {"@scen/HAFEN##A.bmp"}},
       // Two scenarios whose output names are the same: one complete set or the other, never mixed.
       {"two scenarios with one output name", [](HostileFolders& t) {
          t.PutScenario("scen", "LANDSCHAFT1", 6, 300, 200);
          t.PutScenario("scen", "LANDSCHAFT2", 6, 300, 200, ".bmp", 5);
-       }, "scen/LANDSCHAFT1.bmp", "scen/LANDSCHAFT2.bmp"},
+       }, {"@scen/LANDSCHAFT1.bmp"}, {"@scen/LANDSCHAFT2.bmp"}},
+      // Two source folders written into one output folder: the lock is taken on the folder
+      // written, so the two sets never mix there.
+      {"two sources into one output folder", [](HostileFolders& t) {
+         t.PutScenario("a", "hafen", 6, 300, 200);
+         t.PutScenario("b", "hafen", 6, 300, 200, ".bmp", 5);
+       }, {"-o", "@out", "@a/hafen.bmp"}, {"-o", "@out", "@b/hafen.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // What the two give when run one after the other, in either order.
     std::vector<Snapshot> serial;
+    const auto args = [this](std::vector<std::string> list) {
+      for (std::string& a : list)
+        if (a[0] == '@') a = Path(a.substr(1));
+      return list;
+    };
     for (const auto& [a, b] : {std::pair(c.first, c.second), std::pair(c.second, c.first)}) {
       Clear(root_);
       c.prepare(*this);
-      ASSERT_EQ(RunBatch({Path(a)}).exitCode, 0);
-      ASSERT_EQ(RunBatch({Path(b)}).exitCode, 0);
+      ASSERT_EQ(RunBatch(args(a)).exitCode, 0);
+      ASSERT_EQ(RunBatch(args(b)).exitCode, 0);
       serial.push_back(Take(root_));
     }
     for (int round = 0; round < 6; ++round) {
       SCOPED_TRACE(round);
       Clear(root_);
       c.prepare(*this);
-      Child one(BatchProgram({Path(c.first)}));
-      Child two(BatchProgram({Path(c.second)}));
+      Child one(BatchProgram(args(c.first)));
+      Child two(BatchProgram(args(c.second)));
       const Outcome a = one.Wait(), b = two.Wait();
       ASSERT_FALSE(a.timedOut || b.timedOut);
       EXPECT_EQ(a.exitCode, 0) << a.err;
@@ -236,19 +247,29 @@ TEST_F(HostileFolders, saves_of_two_processes_sharing_files_end_as_if_run_one_af
   }
 }
 
-TEST_F(HostileFolders, a_save_waits_while_another_process_holds_the_folder) {
-  PutScenario("scen", "hafen");
-  const int folder = ::open(Path("scen").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(folder, 0);
-  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-  Child save(BatchProgram({Path("scen/hafen.bmp")}));
-  std::this_thread::sleep_for(400ms);
-  EXPECT_FALSE(fs::exists(Path("scen/HAFEN##A.bmp"))) << "wrote while the folder was held";
-  ::close(folder);  // gives the lock back
-  const Outcome run = save.Wait();
-  ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(fs::exists(Path("scen/HAFEN##A.qx3")));
+// The folder held is the one written: the scenario's own, or the output folder.
+TEST_F(HostileFolders, a_save_waits_while_another_process_holds_the_folder_it_writes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string written;  // the folder written
+  } cases[] = {{{Path("scen/hafen.bmp")}, "scen"}, {{"-o", Path("out"), Path("scen/hafen.bmp")}, "out"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    Clear(root_);
+    PutScenario("scen", "hafen");
+    fs::create_directories(Path("out"));
+    const int folder = ::open(Path(c.written).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    Child save(BatchProgram(c.args));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_FALSE(fs::exists(Path(c.written + "/HAFEN##A.bmp"))) << "wrote while the folder was held";
+    ::close(folder);  // gives the lock back
+    const Outcome run = save.Wait();
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(Path(c.written + "/HAFEN##A.qx3")));
+  }
 }
 
 TEST_F(HostileFolders, a_save_started_in_the_middle_of_a_save_of_the_same_window_does_not_wait_for_itself) {
