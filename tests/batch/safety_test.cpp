@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "batch_run.h"
+#include "support/bmp_builder.h"
 
 using namespace batch_test;
 
@@ -172,6 +175,66 @@ TEST(BatchSafety, files_are_told_apart_by_device_and_inode) {
     for (const auto& [name, bytes] : before)
       if (name.find('#') == std::string::npos) EXPECT_TRUE(after.at(name) == bytes) << name;
     if (after.count("SCEN/HAFEN##A.qx1")) EXPECT_NE(after.at("SCEN/HAFEN##A.qx1"), after.at("scen/HAFEN##A.qx1"));
+  }
+}
+
+// A scenario is one unit: one that fails writes nothing, leaves an earlier set byte for
+// byte, names the real file that failed, and its dry run fails the same way, listing no
+// outputs. The files are spelt in mixed case, as a copied-over folder often has them.
+TEST(BatchSafety, a_failing_scenario_writes_nothing_and_its_dry_run_fails_alike) {
+  const std::vector<uint8_t> damaged = {'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::function<void(const Folder&)> spoil;
+    std::string named;    // the file the message names, as it is on disk
+    std::string message;  // after "<named>: "
+  } cases[] = {
+      {"damaged strip 3 of 5", [&](const Folder& d) { d.Put("Hafen.QX3", damaged); }, "Hafen.QX3",
+       "Bitmap ist ungültig"},
+      {"a landscape depth the keyed strips cannot take",
+       [](const Folder& d) {
+         bmptest::BmpFields f;
+         f.width = 30, f.height = 20, f.bitCount = 32, f.compression = 3;
+         f.masks = std::array<uint32_t, 3>{0xFF, 0xFF00, 0xFF0000};
+         f.pixels.assign(30 * 20 * 4, 0x40);
+         d.Put("Hafen.bmp", bmptest::BuildBmp(f));
+       },
+       "Hafen.bmp", "Ungültiges Pixel-Format"},
+      {"a read-only output",
+       [](const Folder& d) {
+         d.Put("HAFEN##A.qx4", {'r', 'o'});
+         ::chmod((d / "HAFEN##A.qx4").c_str(), 0444);
+       },
+       "HAFEN##A.qx4", "Datei \"%/HAFEN##A.qx4\" kann nicht erstellt werden. Zugriff verweigert"},
+  };
+  for (const bool earlierSet : {false, true}) {
+    for (const Case& c : cases) {
+      for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (earlierSet ? ", earlier set" : "") + (dryRun ? ", dry run" : ""));
+        Folder dir("safety-unit");
+        dir.Put("Hafen.bmp", fixture::Bmp24(30, 20, Land));
+        const fixture::Strip strip{14, 6, clBlack, {0, 0, 0, 2}, [](int x, int y) { return (x + y) % 3 ? clWhite : clBlack; }};
+        for (const char* name : {"hafen.qx1", "HAFEN.qx2", "Hafen.QX3", "hafen.qx4", "hafen.QX5"})
+          dir.Put(name, fixture::MaskStrip1(strip));
+        if (earlierSet)
+          for (const char* name : {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx2", "HAFEN##A.qx3", "HAFEN##A.qx5"})
+            dir.Put(name, {'a', 'l', 't'});
+        c.spoil(dir);
+        const auto before = Tree(dir.path());
+        std::vector<std::string> args{"--json", dir / "Hafen.bmp"};
+        if (dryRun) args.insert(args.begin(), "--dry-run");
+        const Result r = RunBatch(dir, args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        std::string message = c.message;
+        if (const size_t at = message.find('%'); at != std::string::npos) message.replace(at, 1, dir.path().string());
+        const nlohmann::json outcome = nlohmann::json::parse(r.out);
+        EXPECT_EQ(outcome["error"], dir / c.named + ": " + message);
+        EXPECT_TRUE(fs::exists(dir / c.named)) << "the message names a file that is not there";
+        EXPECT_EQ(outcome["outputs"].size(), 0u);
+        EXPECT_TRUE(Tree(dir.path()) == before);
+        EXPECT_EQ(dir.Names().size(), before.size()) << "a file was left over";
+      }
+    }
   }
 }
 
