@@ -103,8 +103,9 @@ using pixfix::ColourAt;
 // The strip file that the save wrote, read back; nothing when the writer's 12-byte header
 // form cannot hold the depth (an OS/2 strip brought to 16 or 32 bits).
 std::optional<TBitmap> ReadOutput(const scenario::Scenario& s, const TBitmap& converted) {
-  const std::string stem = scenario::OutputStem(s.BaseName, s.StripForm == 1 ? 'A' : 'N');
-  const std::vector<uint8_t> bytes = fuzzing::GetFile(files::Resolve(scenario::StripName(stem, 1, false)));
+  const std::vector<std::string> outputs = scenario::PlannedOutputs(s);  // the landscape, strip 1
+  FUZZ_CHECK(outputs.size() >= 2, "a save without strip 1");
+  const std::vector<uint8_t> bytes = fuzzing::GetFile(outputs[1]);
   TBitmap written;
   try {
     ReadBitmapBytes(written, bytes);

@@ -5,6 +5,7 @@ namespace batch {
 RunClaims::RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<Landscape>& landscapes) {
   for (size_t i = 0; i < files.size(); ++i) {
     names_.push_back(landscapes[i].path);
+    plans_.push_back(files[i].plan);
     keepSources_.push_back(!landscapes[i].outputFolder.empty());
     for (const std::string& key : files[i].inputs) inputs_.emplace(key, i);
   }

@@ -21,8 +21,12 @@ class RunClaims {
   // why it must not, or an empty text after claiming them for it.
   std::string Claim(size_t i, const std::vector<std::string>& keys, const std::vector<std::string>& paths);
 
+  // The files of scenario i as the run found them.
+  const scenario::ScenarioPlan& Plan(size_t i) const { return plans_[i]; }
+
  private:
   std::vector<std::string> names_;                       // landscape of each scenario
+  std::vector<scenario::ScenarioPlan> plans_;
   std::vector<bool> keepSources_;                        // scenario has an output folder
   std::multimap<std::string, size_t> inputs_;            // input key -> scenario
   std::map<std::string, size_t> claimed_;                // output key -> first writer

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "errors/errors.h"
+#include "files/chosen_folder.h"
 #include "files/files.h"
 #include "scenario/names.h"
 
@@ -116,6 +118,26 @@ int WhyMissing(const std::string& path) {
   return resolved != path && ::lstat(resolved.c_str(), &st) == 0 ? 0 : ENOENT;
 }
 
+// One scenario named more than once (the same path spelt two ways, a folder and a file in
+// it) is converted once, where it is first named: the same landscape file (device and inode),
+// under the same name, in the same real folder, with its outputs going to the same folder.
+// Hard links of a landscape under other names or in other folders are scenarios of their own.
+void DropRepeated(std::vector<Landscape>& landscapes) {
+  std::set<std::tuple<long long, long long, std::string, std::string, std::string>> seen;
+  std::vector<Landscape> kept;
+  for (Landscape& l : landscapes) {
+    const files::ChosenFolder where(l.path);
+    const files::FileStamp file = files::StampOf(where.Chosen());
+    std::error_code ec;
+    const std::string folder = fs::weakly_canonical(where.Folder(), ec).string();
+    const std::string output = fs::weakly_canonical(l.outputFolder.empty() ? where.Folder() : l.outputFolder, ec).string();
+    const std::string name = UpperCase(fs::path(l.path).stem().string());
+    if (file.exists && !seen.emplace(file.dev, file.ino, folder, name, output).second) continue;
+    kept.push_back(std::move(l));
+  }
+  landscapes = std::move(kept);
+}
+
 }  // namespace
 
 Collection CollectLandscapes(const Options& options) {
@@ -143,6 +165,7 @@ Collection CollectLandscapes(const Options& options) {
       c.landscapes.push_back({path, options.outputDir});
     }
   }
+  DropRepeated(c.landscapes);
   return c;
 }
 

@@ -11,10 +11,9 @@
 #include "graphics/jpeg_messages.h"
 #include "graphics/memory_budget.h"
 #include "graphics/picture_warnings.h"
-#include "scenario/chosen_files.h"
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
-#include "scenario/names.h"
+#include "scenario/plan.h"
 
 namespace batch {
 namespace {
@@ -28,17 +27,15 @@ class BatchWindow : public scenario::ScenarioWindow {
   std::optional<std::string> ChooseLandscape() override { return landscape_; }
   void Relayout() override {}
   void PumpEvents() override {}
-  void FileStarted(const std::string& path) override {
-    current_ = path == scenario::UpperCase(landscape_) ? landscape_ : files::Resolve(path);
-  }
+  // The engine names every file as it is on disk.
+  void FileStarted(const std::string& path) override { current_ = path; }
   void FileWritten(const std::string& path) override {
-    const std::string real = files::Resolve(path);
     std::error_code ec;
-    const auto size = fs::file_size(real, ec);
-    outcome_.outputs.push_back({real, ec ? std::nullopt : std::optional<uint64_t>(size)});
+    const auto size = fs::file_size(path, ec);
+    outcome_.outputs.push_back({path, ec ? std::nullopt : std::optional<uint64_t>(size)});
   }
 
-  // The file worked on, as it is named on disk; the landscape as it was given.
+  // The file worked on; before any, the landscape as it was given.
   std::string CurrentFile() const {
     return current_.empty() ? landscape_ : current_;
   }
@@ -81,27 +78,20 @@ class DamageOf {
   std::vector<std::pair<std::string, std::string>> found_;
 };
 
-// True when an entry of that name exists in any letter case: a file, a link, anything.
-bool EntryExists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(files::Resolve(path), ec));
-}
-
 // The reason the planned outputs must not be written, or an empty text.
-std::string Refusal(const Landscape& landscape, size_t index, const std::vector<std::string>& planned,
+std::string Refusal(const scenario::ScenarioPlan& plan, size_t index, const std::vector<scenario::PlannedOutput>& planned,
                     const ConvertSettings& settings) {
   if (settings.claims) {
     std::vector<std::string> keys, paths;
-    const std::string folder = OutputFolderOf(landscape);
-    for (const std::string& file : planned) {
-      keys.push_back(FileKey(folder, fs::path(file).filename().string()));
-      paths.push_back(files::Resolve(file));
+    for (const scenario::PlannedOutput& out : planned) {
+      keys.push_back(FileKey(plan.WriteFolder(), fs::path(out.path).filename().string()));
+      paths.push_back(out.path);
     }
     if (std::string why = settings.claims->Claim(index, keys, paths); !why.empty()) return why;
   }
   if (settings.noClobber)
-    for (const std::string& file : planned)
-      if (EntryExists(file)) return files::Resolve(file) + " gibt es schon (--no-clobber)";
+    for (const scenario::PlannedOutput& out : planned)
+      if (out.entryExists) return out.path + " gibt es schon (--no-clobber)";
   return {};
 }
 
@@ -110,8 +100,8 @@ std::string Refusal(const Landscape& landscape, size_t index, const std::vector<
 // strip 1), each into a picture that is let go at once.
 void ReadStripsAhead(const scenario::Scenario& s, BatchWindow& window) {
   for (int n = 2; n <= 9; ++n) {
-    const std::string strip = scenario::StripName(s.BaseName, n, false);
-    if (!files::FileExists(strip)) continue;
+    if (!s.Plan.HasStrip(n)) continue;
+    const std::string& strip = s.Plan.strips[n].path;
     window.FileStarted(strip);
     TBitmap scratch;
     scratch.LoadFromFile(strip);
@@ -123,29 +113,32 @@ bool StopsOnDamage(const ConvertSettings& settings, const DamageOf& damage) { re
 
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, BatchWindow& window,
              const DamageOf& damage, Outcome& outcome) {
-  // What the scenario will need, known from its headers, is reserved before it starts: a
-  // worker waits while others hold the budget, so that -j never multiplies the peak.
-  const MemoryReservation reservation(scenario::EstimateScenarioMemory(landscape.path));
   scenario::Scenario s;
   s.OutputFolder = landscape.outputFolder;
+  // The files as the run found them; the load takes the headers already read from there.
+  s.Plan = settings.claims ? settings.claims->Plan(index) : scenario::MakePlan(landscape.path, landscape.outputFolder);
+  // What the scenario will need, known from its headers, is reserved before it starts: a
+  // worker waits while others hold the budget, so that -j never multiplies the peak.
+  const MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
   scenario::Load(s, window);
-  const files::ChosenFolder scenarioFiles = scenario::FilesOf(s);  // the planned names reach its folder
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
   if (settings.strict && !damage.Any()) ReadStripsAhead(s, window);
   if (StopsOnDamage(settings, damage)) return;
-  const std::vector<std::string> planned = scenario::PlannedOutputs(s);
-  if (const std::string why = Refusal(landscape, index, planned, settings); !why.empty()) {
+  const std::vector<scenario::PlannedOutput> planned = scenario::PlanOutputs(s.Plan, s.StripForm, s.LandscapeKind);
+  if (const std::string why = Refusal(s.Plan, index, planned, settings); !why.empty()) {
     outcome.error = landscape.path + ": " + why;
     return;
   }
   if (settings.dryRun) {
-    for (const std::string& file : planned) outcome.outputs.push_back({files::Resolve(file), std::nullopt});
+    // The same judgement as the save's, everything but the writing.
+    for (const scenario::PlannedOutput& out : scenario::CheckSave(s, window))
+      outcome.outputs.push_back({out.path, std::nullopt});
     return;
   }
   if (!landscape.outputFolder.empty()) {
     std::error_code ec;
-    fs::create_directories(landscape.outputFolder, ec);  // a failure shows when the first file is created
+    fs::create_directories(landscape.outputFolder, ec);  // a failure shows when the first file is judged
   }
   scenario::Save(s, window);
 }

@@ -4,8 +4,6 @@
 #include <map>
 #include <numeric>
 
-#include "files/files.h"
-#include "scenario/chosen_files.h"
 #include "scenario/names.h"
 
 namespace batch {
@@ -38,7 +36,7 @@ std::string FileKey(const std::string& folder, const std::string& name) {
   std::error_code ec;
   fs::path real = fs::weakly_canonical(folder.empty() ? "." : folder, ec);
   if (ec) real = fs::absolute(folder, ec).lexically_normal();
-  return scenario::UpperCase((real / name).string());
+  return (real / scenario::UpperCase(name)).string();
 }
 
 std::string OutputFolderOf(const Landscape& landscape) {
@@ -46,23 +44,14 @@ std::string OutputFolderOf(const Landscape& landscape) {
 }
 
 ScenarioFiles FilesOf(const Landscape& landscape) {
-  const std::string folder = FolderOf(landscape.path);
-  const std::string outputFolder = OutputFolderOf(landscape);
-  const scenario::BaseNames base = scenario::SplitBaseName(landscape.path);
-  const std::string namePart = scenario::SplitFolder(base.BaseName).Name;
-  const std::string keyed = scenario::OutputName(namePart, 'A'), mask = scenario::OutputName(namePart, 'N');
-
-  const files::ChosenFolder scenarioFiles = scenario::FilesOf(landscape.path);
   ScenarioFiles files;
-  files.inputs.push_back(FileKey(folder, fs::path(landscape.path).filename().string()));
-  for (const std::string& name : scenario::PossibleLandscapeOutputs(namePart))
-    files.outputs.push_back(FileKey(outputFolder, name));
-  for (int n = 1; n <= 9; ++n) {
-    if (!files::FileExists(scenario::StripName(base.BaseName, n, false))) continue;
-    files.inputs.push_back(FileKey(folder, scenario::StripName(namePart, n, false)));
-    files.outputs.push_back(FileKey(outputFolder, scenario::StripName(keyed, n, false)));
-    files.outputs.push_back(FileKey(outputFolder, scenario::StripName(mask, n, false)));
-  }
+  files.plan = scenario::MakePlan(landscape.path, landscape.outputFolder);
+  const scenario::ScenarioPlan& plan = files.plan;
+  files.inputs.push_back(FileKey(plan.folder, fs::path(plan.landscape.path).filename().string()));
+  for (int n = 1; n <= 9; ++n)
+    if (plan.HasStrip(n)) files.inputs.push_back(FileKey(plan.folder, fs::path(plan.strips[n].path).filename().string()));
+  for (const std::string& name : scenario::PossibleOutputNames(plan))
+    files.outputs.push_back(FileKey(plan.WriteFolder(), name));
   return files;
 }
 

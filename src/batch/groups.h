@@ -6,17 +6,20 @@
 #include <vector>
 
 #include "batch/collect.h"
+#include "scenario/plan.h"
 
 namespace batch {
 
-// One text for every spelling of one directory entry: the real folder (links resolved),
-// then the name, all with the letters a-z upper-cased.
+// One text for every spelling of one directory entry: the real folder (links resolved, its
+// letter case kept: two folders whose names differ only in case are two folders), then the
+// name with the letters a-z upper-cased (the program finds a name in any letter case).
 std::string FileKey(const std::string& folder, const std::string& name);
 
 // The folder that holds the landscape's outputs: its output folder, or the landscape's own.
 std::string OutputFolderOf(const Landscape& landscape);
 
 struct ScenarioFiles {
+  scenario::ScenarioPlan plan;       // the scenario's files, as the run found them
   std::vector<std::string> inputs;   // keys of the landscape and each strip 1 to 9 that exists
   std::vector<std::string> outputs;  // keys of every file a save could write, in both strip forms
 };

@@ -29,6 +29,43 @@ constexpr size_t kBufferBytes = size_t(64) << 10;
 
 bool TemporaryFilesUnsupported(int err) { return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOENT; }
 
+// What an existing entry of the name, and the folder, allow: 0, or why the entry cannot be
+// replaced. mode receives the permission bits of the new file.
+int JudgeEntry(int dirFd, const std::string& name, mode_t& mode) {
+  mode = 0666 & ~ProcessUmask();
+  struct stat st;
+  // The entry as it is; a link is not followed: the link is what gets replaced.
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (S_ISREG(st.st_mode)) {
+      // A file without write permission is read-only, also for a user who could override it.
+      if ((st.st_mode & 0222) == 0 || (::geteuid() != 0 && ::faccessat(dirFd, name.c_str(), W_OK, 0) != 0))
+        return EACCES;
+      mode = st.st_mode & 07777;
+    }
+  }
+  // The new file is made in the folder and renamed there: the folder must take new entries.
+  if (::faccessat(dirFd, ".", W_OK | X_OK, 0) != 0) return errno;
+  return 0;
+}
+
+// Opens the folder of the entry that path names (folder and name as on disk) and judges the
+// entry; raises as CheckReplaceable describes.
+int OpenJudgedFolder(const std::string& path, std::string& folder, std::string& name, mode_t& mode) {
+  const std::string onDisk = Resolve(path);
+  folder = detail::FolderOf(onDisk);
+  name = detail::NameOf(onDisk);
+  if (name.empty() || name == "." || name == "..") errors::ThrowFileCreate(path, EISDIR);
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0 && errno == EACCES) dirFd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) errors::ThrowFileCreate(path, errno);
+  if (const int err = JudgeEntry(dirFd, name, mode); err != 0) {
+    ::close(dirFd);
+    errors::ThrowFileCreate(path, err);
+  }
+  return dirFd;
+}
+
 }  // namespace
 
 std::string TemporaryNameFor(const std::string& name) {
@@ -44,6 +81,12 @@ std::string TemporaryNameFor(const std::string& name) {
   return text;
 }
 
+void CheckReplaceable(const std::string& path) {
+  std::string folder, name;
+  mode_t mode;
+  ::close(OpenJudgedFolder(path, folder, name, mode));
+}
+
 AtomicWriter::AtomicWriter(const std::string& path) : path_(path) {
   try {
     Open();
@@ -54,38 +97,13 @@ AtomicWriter::AtomicWriter(const std::string& path) : path_(path) {
 }
 
 void AtomicWriter::Open() {
-  const std::string onDisk = Resolve(path_);
-  folder_ = detail::FolderOf(onDisk);
-  name_ = detail::NameOf(onDisk);
-  if (name_.empty() || name_ == "." || name_ == "..") errors::ThrowFileCreate(path_, EISDIR);
-  dirFd_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd_ < 0 && errno == EACCES) dirFd_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd_ < 0) errors::ThrowFileCreate(path_, errno);
-
-  // The entry as it is; a link is not followed: the link is what gets replaced.
-  mode_t mode = 0666 & ~ProcessUmask();
-  bool regularTarget = false;
-  struct stat st;
-  if (::fstatat(dirFd_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISDIR(st.st_mode)) errors::ThrowFileCreate(path_, EISDIR);
-    if (S_ISREG(st.st_mode)) {
-      // A file without write permission is read-only, also for a user who could override it.
-      if ((st.st_mode & 0222) == 0 || (::geteuid() != 0 && ::faccessat(dirFd_, name_.c_str(), W_OK, 0) != 0))
-        errors::ThrowFileCreate(path_, EACCES);
-      mode = st.st_mode & 07777;
-      regularTarget = true;
-    }
-  }
-
+  mode_t mode;
+  dirFd_ = OpenJudgedFolder(path_, folder_, name_, mode);
   fd_ = ::openat(dirFd_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   int err = fd_ < 0 ? errno : 0;
   if (fd_ < 0 && TemporaryFilesUnsupported(err)) {
     OpenNamedTemporary(mode);
     err = fd_ < 0 ? errno : 0;
-  }
-  if (fd_ < 0 && (err == EACCES || err == EPERM) && regularTarget) {
-    OpenInPlace();
-    return;
   }
   if (fd_ < 0) errors::ThrowFileCreate(path_, err);
   ::fchmod(fd_, mode);  // the umask applied at creation; the old file's bits are kept whole
@@ -104,21 +122,6 @@ void AtomicWriter::OpenNamedTemporary(mode_t mode) {
     // Left by an interrupted save of this output (saves into one folder take turns).
     ::unlinkat(dirFd_, temp.c_str(), 0);
   }
-}
-
-void AtomicWriter::OpenInPlace() {
-  fd_ = ::openat(dirFd_, name_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) errors::ThrowFileCreate(path_, errno);
-  struct stat st;
-  int flags = -1;
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || (flags = ::fcntl(fd_, F_GETFL)) < 0 ||
-      ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd_);
-    fd_ = -1;
-    errors::ThrowFileCreate(path_, EACCES);
-  }
-  inPlace_ = true;
-  buffer_.reserve(kBufferBytes);
 }
 
 AtomicWriter::~AtomicWriter() { Release(); }
@@ -183,6 +186,7 @@ void AtomicWriter::StartWriteBack() {
 }
 
 void AtomicWriter::Write(const void* data, size_t size) {
+  if (completed_) errors::ThrowWriteError();  // nothing is added to a completed file
   const auto* p = static_cast<const uint8_t*>(data);
   if (buffer_.size() + size > buffer_.capacity()) Flush();
   if (size >= buffer_.capacity()) {
@@ -213,11 +217,13 @@ void AtomicWriter::NameTemporary() {
   // where /proc is missing (needs the right to do so).
   const std::string temp = TemporaryNameFor(name_);
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  const FolderState before = StateBeforeChange(folder_);
   for (int attempt = 0; attempt < 2; ++attempt) {
     int r = ::linkat(AT_FDCWD, self.c_str(), dirFd_, temp.c_str(), AT_SYMLINK_FOLLOW);
     if (r != 0 && errno == ENOENT) r = ::linkat(fd_, "", dirFd_, temp.c_str(), AT_EMPTY_PATH);
     if (r == 0) {
       temp_ = temp;
+      NoteCreated(folder_, "", before);  // a name that no look-up asks for
       return;
     }
     if (errno != EEXIST) errors::ThrowFileCreate(path_, errno);
@@ -226,24 +232,23 @@ void AtomicWriter::NameTemporary() {
   errors::ThrowFileCreate(path_, EEXIST);
 }
 
-void AtomicWriter::Commit() {
+void AtomicWriter::Complete() {
+  if (completed_) return;
   Flush();
-  if (inPlace_) {
-    // Written over the old bytes first and cut to length last: a full disk is then met, if
-    // at all, only where the new file is longer than the old one.
-    if (::ftruncate(fd_, off_t(written_)) != 0 || ::fsync(fd_) != 0) errors::ThrowWriteError(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) errors::ThrowWriteError(errno);
-    committed_ = true;
-    return;
-  }
+  std::vector<uint8_t>().swap(buffer_);  // a save keeps several completed files open
   if (::fsync(fd_) != 0) errors::ThrowWriteError(errno);
-  const FolderState before = StateBeforeChange(folder_);
+  completed_ = true;
+}
+
+void AtomicWriter::Commit() {
+  Complete();
+  // An unnamed file is named only now, just before its rename: a second writer of the same
+  // output (a save within a save) can never take the name from under a completed file.
   if (temp_.empty()) NameTemporary();
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) errors::ThrowWriteError(errno);
+  const FolderState before = StateBeforeChange(folder_);
   if (::renameat(dirFd_, temp_.c_str(), dirFd_, name_.c_str()) != 0) errors::ThrowFileCreate(path_, errno);
   committed_ = true;
   FolderSyncs::Changed(dirFd_, folder_);  // makes the rename itself durable

@@ -10,8 +10,6 @@
 namespace files {
 namespace {
 
-thread_local const ChosenFolder* current = nullptr;
-
 size_t ExtensionStart(const std::string& name) {
   const size_t dot = name.rfind('.');
   return dot == std::string::npos ? name.size() : dot;
@@ -33,33 +31,22 @@ std::string Pick(const std::vector<std::string>& variants, const std::vector<std
 
 }  // namespace
 
-ChosenFolder::ChosenFolder(const std::string& chosenPath, const std::string& asNamed)
-    : namedPrefix_(detail::FolderPrefix(asNamed)), diskPrefix_(detail::FolderPrefix(chosenPath)), outer_(current) {
+ChosenFolder::ChosenFolder(const std::string& chosenPath) : diskPrefix_(detail::FolderPrefix(chosenPath)) {
   // The chosen file itself: as given when it exists so, else its case variant on disk.
-  std::string name = detail::NameOf(chosenPath);
-  const std::vector<std::string> variants = CaseVariants(Folder(), name);
-  if (!variants.empty()) name = Pick(variants, {name});
-  const size_t dot = ExtensionStart(name);
-  chosenStem_ = name.substr(0, dot);
-  const std::string ext = name.substr(dot);
+  chosenName_ = detail::NameOf(chosenPath);
+  const std::vector<std::string> variants = CaseVariants(Folder(), chosenName_);
+  if (!variants.empty()) chosenName_ = Pick(variants, {chosenName_});
+  const size_t dot = ExtensionStart(chosenName_);
+  chosenStem_ = chosenName_.substr(0, dot);
+  const std::string ext = chosenName_.substr(dot);
   upperExtensions_ = HasUpper(ext) && !HasLower(ext);
-  current = this;
 }
-
-ChosenFolder::~ChosenFolder() { current = outer_; }
-
-const ChosenFolder* ChosenFolder::Current() { return current; }
 
 std::string ChosenFolder::Folder() const { return detail::FolderOfPrefix(diskPrefix_); }
 
-bool ChosenFolder::Map(const std::string& path, std::string& onDisk) const {
-  if (detail::FolderPrefix(path) != namedPrefix_) return false;
-  const std::string name = detail::NameOf(path);
+std::string ChosenFolder::Entry(const std::string& name) const {
   const std::vector<std::string> variants = CaseVariants(Folder(), name);
-  if (variants.empty()) {
-    onDisk = diskPrefix_ + name;
-    return true;
-  }
+  if (variants.empty()) return diskPrefix_ + name;
   const size_t dot = ExtensionStart(name);
   const std::string stem = name.substr(0, dot);
   const std::string ext = CaseOf(name.substr(dot), upperExtensions_);
@@ -67,8 +54,7 @@ bool ChosenFolder::Map(const std::string& path, std::string& onDisk) const {
   if (detail::Folded(stem) == detail::Folded(chosenStem_)) preferred.push_back(chosenStem_ + ext);
   preferred.push_back(stem + ext);
   preferred.push_back(name);
-  onDisk = diskPrefix_ + Pick(variants, preferred);
-  return true;
+  return diskPrefix_ + Pick(variants, preferred);
 }
 
 }  // namespace files

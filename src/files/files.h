@@ -2,8 +2,8 @@
 // File access for a program whose names come upper-cased: every name is found whatever the
 // letter case on disk, and files are replaced only once their new content is complete.
 //
-// Names of a loaded scenario are found in the folder of the chosen file (chosen_folder.h);
-// folder listings are read once per process and kept current (folder_listing.h); saves into
+// Names of a scenario are matched to the entries of the folder of the chosen file
+// (chosen_folder.h); folder listings are read once per process and kept current (folder_listing.h); saves into
 // one folder by several processes take turns (folder_lock.h).
 
 #include <cstddef>
@@ -17,9 +17,7 @@
 
 namespace files {
 
-// The path as it exists on disk. A path in the folder of the chosen file (while a
-// ChosenFolder is active on this thread) is looked up there as that class describes.
-// Any other path: each component is matched against its folder's entries, exactly first,
+// The path as it exists on disk: a path that exists as named is itself; otherwise each component is matched against its folder's entries, exactly first,
 // then without regard to the case of a-z and A-Z (the first such entry in byte order).
 // Components that match nothing are kept as given (so a new file keeps the name it was given).
 std::string Resolve(const std::string& path);
@@ -32,9 +30,14 @@ std::string Resolve(const std::string& path, struct stat* named);
 // and testing for them never opens them.
 bool FileExists(const std::string& path);
 
+// True when an entry of exactly that name exists: a file, a folder, a link (dangling or not),
+// anything.
+bool EntryExists(const std::string& path);
+
 // What identifies the content of a file: a replaced or rewritten file gets another stamp.
 struct FileStamp {
   bool exists = false;
+  bool regular = false;  // a regular file (reached through links)
   long long dev = 0, ino = 0, size = 0, mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
   bool operator==(const FileStamp&) const = default;
 };
@@ -73,19 +76,28 @@ class InputFile {
   uint64_t size_ = 0;
 };
 
-// Writes a file in one go and replaces the directory entry of that name only when the new
-// content is complete and flushed:
+// Raises what making an AtomicWriter for this path would raise because of the entry or its
+// folder, without making anything: the folder is missing or may not be written, the name is a
+// folder, an existing regular file is read-only. A save judges every output with it before it
+// writes any.
+//   EFCreateError "Datei \"<path>\" kann nicht erstellt werden. <reason>"
+void CheckReplaceable(const std::string& path);
+
+// Writes a file and replaces the directory entry of that name only when the new content is
+// complete and on disk:
 // - The new file is made in the folder of the output name, unnamed where the file system
 //   allows it (so an interrupted save leaves nothing behind), and renamed over the entry.
-//   Where it must be named, or between naming and renaming, it has a short name made from
-//   the output name (".vk" and 16 hex digits), which the next save of that output clears.
+//   Just before its rename, or from the start where it must be named, it has a short name
+//   made from the output name (".vk" and 16 hex digits), which the next save of that output
+//   clears.
 // - The entry itself is replaced, never what it points to: a symbolic link, a FIFO or a
 //   device of the output name is replaced by the new file. An existing regular file (of any
 //   letter case) keeps its permission bits; the new file is a new file: it no longer shares
-//   hard links and belongs to the user who saves.
-// - In a folder the user may not write to, an existing regular file that the user may write
-//   is written in place (no temporary file, so without the all-or-nothing guarantee).
-// On failure before the rename, the target is left as it was.
+//   hard links (so a link to an input is never written through) and belongs to the user who
+//   saves.
+// - A folder the user may not write to is never written: no file is ever written in place.
+// On failure before the rename, or when the writer ends uncommitted, the target is left as
+// it was and the new file is removed.
 //   cannot create (folder missing or not writable, target read-only, name is a folder):
 //     EFCreateError "Datei \"<path>\" kann nicht erstellt werden. <reason>"
 //   cannot write or flush (disk full): EWriteError "Stream-Schreibfehler"
@@ -100,14 +112,19 @@ class AtomicWriter {
   void Write(std::span<const uint8_t> bytes) { Write(bytes.data(), bytes.size()); }
   // Consecutive pieces; large ones in all are written from where they lie, without a copy.
   void Write(std::span<const std::span<const uint8_t>> pieces);
-  // Flushes, syncs and puts the new file in place of the target.
+  // Flushes and syncs the new file, which stays open: what is left to Commit is to name it
+  // and rename it over the target. Several writers completed one after the other and
+  // committed at the end replace their names all or, when anything fails before the first
+  // Commit, none.
+  void Complete();
+  // Completes the file if that is not done, and puts it in place of the target.
   void Commit();
+  const std::string& Path() const { return path_; }
 
  private:
   void Open();
   void Release() noexcept;  // closes what is open and drops an uncommitted new file
   void OpenNamedTemporary(mode_t mode);
-  void OpenInPlace();
   void NameTemporary();
   void Flush();
   void WriteOut(const uint8_t* p, size_t size);
@@ -119,10 +136,10 @@ class AtomicWriter {
   std::string temp_;    // the temporary entry while it has a name
   int dirFd_ = -1;
   int fd_ = -1;
-  bool inPlace_ = false;
   uint64_t written_ = 0;
   uint64_t writeBackFrom_ = 0;  // written_ when write-back was last started
   std::vector<uint8_t> buffer_;
+  bool completed_ = false;
   bool committed_ = false;
 };
 

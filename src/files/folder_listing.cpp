@@ -97,7 +97,7 @@ void NoteCreated(const std::string& folder, const std::string& name, const Folde
     listings.erase(it);  // changed by someone else as well: read it again when asked
     return;
   }
-  Insert(it->second, name);
+  if (!name.empty()) Insert(it->second, name);
   it->second.state = StateOf(folder);
 }
 

@@ -17,7 +17,8 @@ namespace files {
 std::vector<std::string> CaseVariants(const std::string& folder, const std::string& name);
 
 // The state of a folder just before this process adds or replaces an entry in it; handed
-// back to NoteCreated after the change, so that a listing that was current stays current.
+// back to NoteCreated after the change, so that a listing that was current stays current
+// (an empty name: an entry that no look-up asks for, such as a temporary file).
 // The folder's stamp: `exists` is false when it is no folder that could be looked at.
 using FolderState = FileStamp;
 FolderState StateBeforeChange(const std::string& folder);

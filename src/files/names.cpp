@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "files/chosen_folder.h"
 #include "files/files.h"
 #include "files/folder_listing.h"
 #include "files/path_parts.h"
@@ -56,8 +55,6 @@ std::string Resolve(const std::string& path) { return Resolve(path, nullptr); }
 
 std::string Resolve(const std::string& path, struct stat* named) {
   if (named) named->st_mode = 0;
-  std::string onDisk;
-  if (const ChosenFolder* chosen = ChosenFolder::Current(); chosen && chosen->Map(path, onDisk)) return onDisk;
   if (named) {
     if (::stat(path.c_str(), named) == 0) return path;  // it exists as named
     named->st_mode = 0;
@@ -70,6 +67,8 @@ bool FileExists(const std::string& path) {
   struct stat st;
   return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+
+bool EntryExists(const std::string& path) { return Exists(path); }
 
 FileStamp StampOf(const std::string& path) {
   struct stat st;

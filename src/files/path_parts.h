@@ -37,6 +37,7 @@ inline std::string Folded(std::string text) { return AsciiUpperCase(std::move(te
 inline FileStamp StampFrom(const struct stat& st) {
   FileStamp s;
   s.exists = true;
+  s.regular = S_ISREG(st.st_mode);
   s.dev = (long long)st.st_dev;
   s.ino = (long long)st.st_ino;
   s.size = (long long)st.st_size;

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "files/files.h"
-#include "files/name_text.h"
 #include "graphics/bitmap.h"
 #include "graphics/jpeg_image.h"
 #include "graphics/picture.h"
@@ -27,23 +25,23 @@ struct Landscape {
   bool kindZero = true;  // written as a bitmap whatever the strip form
 };
 
-// Headers that cannot be read: the load fails there with its own message.
-template <class F>
-auto Judged(F judge) -> std::optional<decltype(judge())> {
+// Headers that cannot be read add nothing: the load then fails there with its own message.
+// Only a lack of memory passes on.
+bool Known(const PlannedInput& input) {
+  if (!input.fault) return true;
   try {
-    return judge();
+    std::rethrow_exception(input.fault);
   } catch (const EOutOfResources&) {
     throw;
-  } catch (const Exception&) {
-    return std::nullopt;
+  } catch (...) {
   }
+  return false;
 }
 
-Landscape LandscapeNeeds(const std::string& path, const std::string& ext) {
+Landscape LandscapeNeeds(const PlannedInput& input) {
   Landscape l;
-  if (ext == ".BMP") {
-    const auto needs = Judged([&] { return BitmapFileNeedsOf(path); });
-    if (!needs) return l;
+  if (!Known(input)) return l;
+  if (const auto& needs = input.bitmap) {
     l.held = l.loading = needs->Bytes();
     l.format = needs->format;
     l.width = needs->width;
@@ -51,12 +49,9 @@ Landscape LandscapeNeeds(const std::string& path, const std::string& ext) {
     l.kindZero = needs->format < pf8bit;
     return l;
   }
-  const std::string picture = files::AsciiLowerCase(ExtensionWithoutDot(path));
-  if (picture != "jpg" && picture != "jpeg") return l;  // no bitmap comes of it
-  const auto needs = Judged([&] { return JpegDecodeNeedsOf(path); });
-  if (!needs) return l;
-  const auto fileBytes = Judged([&] { return files::InputFile(path).Size(); });
-  const uint64_t file = fileBytes.value_or(0);  // kept by the JPEG picture
+  const auto& needs = input.jpeg;
+  if (!needs) return l;  // no bitmap comes of it
+  const uint64_t file = uint64_t(input.stamp.size);  // kept by the JPEG picture
   const uint64_t bitmap = PixelBytes(needs->width, needs->height, needs->bitCount);
   l.held = file + bitmap;
   l.loading = file + bitmap + needs->bufferBytes;
@@ -74,11 +69,18 @@ uint64_t JpegOutputBytes(const Landscape& l) { return 2 * PixelBytes(l.width, l.
 }  // namespace
 
 uint64_t EstimateScenarioMemory(const std::string& landscapePath) {
-  const BaseNames names = SplitBaseName(UpperCase(landscapePath));
-  const Landscape landscape = LandscapeNeeds(UpperCase(landscapePath), names.BaseExt);
+  ScenarioPlan plan = MakePlan(landscapePath);
+  return EstimateScenarioMemory(plan);
+}
+
+uint64_t EstimateScenarioMemory(ScenarioPlan& plan) {
+  ReadHeaders(plan);
+  const Landscape landscape = LandscapeNeeds(plan.landscape);
   uint64_t peak = landscape.loading;
 
-  const auto strip1 = Judged([&] { return BitmapFileNeedsOf(StripName(names.BaseName, 1, true)); });
+  // Strip 1 is loaded with the landscape (no file of another kind loads).
+  std::optional<BitmapFileNeeds> strip1;
+  if (plan.HasStrip(1) && Known(plan.strips[1])) strip1 = plan.strips[1].bitmap;
   const uint64_t firstStrip = strip1 ? strip1->Bytes() : 0;
   peak = std::max(peak, landscape.held + firstStrip);
   // Strips in mask form write the landscape as a bitmap; in keyed form a landscape deeper
@@ -91,10 +93,9 @@ uint64_t EstimateScenarioMemory(const std::string& landscapePath) {
   int scratchWidth = 0, scratchHeight = 0;
   uint64_t scratch = 0;  // one scratch picture
   for (int n = 1; n <= 9; ++n) {
-    const std::string name = StripName(names.BaseName, n, false);
-    if (!files::FileExists(name)) continue;
-    const auto strip = Judged([&] { return BitmapFileNeedsOf(name); });
-    if (!strip) break;  // the save ends there
+    if (!plan.HasStrip(n)) continue;
+    if (!Known(plan.strips[n]) || !plan.strips[n].bitmap) break;  // the save fails there
+    const BitmapFileNeeds* strip = &*plan.strips[n].bitmap;
     const int w = strip->width, h = strip->height;
     const uint64_t loaded = strip->Bytes();
     const uint64_t wide = PixelBytes(w, h, 24);

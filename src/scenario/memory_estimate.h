@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "scenario/plan.h"
+
 namespace scenario {
 
 // The picture memory (as charged to the memory budget) that loading the scenario of this
@@ -12,6 +14,8 @@ namespace scenario {
 // both strip forms, since the form is a pixel of strip 1, not a header. A file that cannot
 // be opened or whose headers are bad adds nothing and raises nothing: the load then fails
 // on it with its own message. Other failures (out of memory) pass on.
+// Reads the headers the plan does not know yet.
+uint64_t EstimateScenarioMemory(ScenarioPlan& plan);
 uint64_t EstimateScenarioMemory(const std::string& landscapePath);
 
 }  // namespace scenario

@@ -1,93 +1,130 @@
 // Saving the converted scenario: the landscape, then every strip 1 to 9 that exists, each
-// read afresh from its file, converted and written under the output stem.
+// read afresh from its file and converted, as one unit. Everything the save can judge is
+// judged first; every output is written as a new file beside its name; only when all are
+// complete and on disk do they take their names.
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <span>
 
+#include "errors/errors.h"
 #include "files/files.h"
 #include "files/folder_lock.h"
+#include "graphics/bmp_io.h"
 #include "graphics/jpeg_image.h"
+#include "graphics/memory_budget.h"
 #include "scenario/chosen_files.h"
 #include "scenario/engine.h"
-#include "scenario/names.h"
+#include "scenario/memory_estimate.h"
 #include "scenario/strip_layout.h"
 
 namespace scenario {
 namespace {
 
-std::string Stem(const Scenario& s) {
-  const std::string base =
-      s.OutputFolder.empty() ? s.BaseName : s.OutputFolder + "/" + SplitFolder(s.BaseName).Name;
-  return OutputStem(base, s.StripForm == 1 ? 'A' : 'N');
-}
-
-// Strips going to keyed form, or a landscape of at most 4 bits, stay a Windows bitmap;
-// otherwise the landscape is encoded as JPEG.
-bool LandscapeAsBitmap(const Scenario& s) { return s.StripForm == 1 || s.LandscapeKind == 0; }
-
-std::string LandscapeOutput(const Scenario& s) { return Stem(s) + (LandscapeAsBitmap(s) ? ".bmp" : ".jpg"); }
-
-// A written file may be a source of this scenario (a save in place): its own writes do not
-// count as a change by someone else.
-void Written(Scenario& s, ScenarioWindow& window, const std::string& file) {
-  NoteSources(s);
-  window.FileWritten(file);
-}
+using Writer = std::unique_ptr<files::AtomicWriter>;
 
 // The encoder hands its file over piece by piece as it fills them: the encoded landscape is
 // never held whole in memory.
-void WriteJpeg(const TBitmap& landscape, const std::string& file) {
-  files::AtomicWriter writer(file);
-  TJPEGImage::EncodeTo(landscape, [&writer](std::span<const uint8_t> piece) { writer.Write(piece); });
-  writer.Commit();
+Writer WriteJpeg(const TBitmap& landscape, const std::string& file) {
+  auto writer = std::make_unique<files::AtomicWriter>(file);
+  TJPEGImage::EncodeTo(landscape, [&writer](std::span<const uint8_t> piece) { writer->Write(piece); });
+  writer->Complete();
+  return writer;
 }
+
+Writer WriteBitmap(const TBitmap& bitmap, const std::string& file) {
+  auto writer = std::make_unique<files::AtomicWriter>(file);
+  WriteBitmapBytes(bitmap, [&writer](std::span<const std::span<const uint8_t>> pieces) { writer->Write(pieces); });
+  writer->Complete();
+  return writer;
+}
+
+bool LandscapeAsBitmap(const Scenario& s) { return s.StripForm == 1 || s.LandscapeKind == 0; }
 
 }  // namespace
 
 std::vector<std::string> PlannedOutputs(const Scenario& s) {
-  if (s.BaseName.empty()) return {};
-  const files::ChosenFolder scenarioFiles = FilesOf(s);
-  std::vector<std::string> outputs{LandscapeOutput(s)};
+  std::vector<std::string> paths;
+  for (const PlannedOutput& out : PlanOutputs(s.Plan, s.StripForm, s.LandscapeKind)) paths.push_back(out.path);
+  return paths;
+}
+
+std::vector<PlannedOutput> CheckSave(Scenario& s, ScenarioWindow& window) {
+  ScenarioPlan& plan = s.Plan;
+  ReadHeaders(plan);
+  // Each strip is read and converted in turn: headers that cannot be read stop the save there.
   for (int n = 1; n <= 9; ++n)
-    if (files::FileExists(StripName(s.BaseName, n, false))) outputs.push_back(StripName(Stem(s), n, false));
+    if (plan.HasStrip(n) && plan.strips[n].fault) {
+      window.FileStarted(plan.strips[n].path);
+      std::rethrow_exception(plan.strips[n].fault);
+    }
+  // Keyed strips take the landscape's pixel format, which a format without a layout of its
+  // own (bit fields of 32 bits) cannot give.
+  if (s.StripForm == 1 && s.iBld.Picture.Bitmap().PixelFormat() == pfCustom) {
+    window.FileStarted(plan.landscape.path);
+    errors::ThrowInvalidPixelFormat();
+  }
+  if (EstimateScenarioMemory(plan) > MemoryBudgetBytes()) {
+    window.FileStarted(plan.landscape.path);
+    errors::ThrowOutOfResources();
+  }
+  std::vector<PlannedOutput> outputs = PlanOutputs(plan, s.StripForm, s.LandscapeKind);
+  // An output folder not made yet (a dry run makes none) has no entries to judge; a save
+  // that finds it missing fails on its first file, before any name is replaced.
+  struct stat folder;
+  if (!plan.outputFolder.empty() && (::stat(plan.outputFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)))
+    return outputs;
+  for (const PlannedOutput& out : outputs) {
+    window.FileStarted(out.path);
+    files::CheckReplaceable(out.path);
+  }
   return outputs;
 }
 
 void Save(Scenario& s, ScenarioWindow& window) {
-  if (s.BaseName.empty()) return;
-  const files::ChosenFolder scenarioFiles = FilesOf(s);
+  if (s.Plan.Empty()) return;
   // Saves into one folder by several processes take turns. One that waited may find its
   // scenario saved in place by the other meanwhile: it loads the scenario again, so that the
   // strips are converted once, in the direction they now need, and never mixed.
-  const files::FolderLock folderLock(scenarioFiles.Folder());
+  const files::FolderLock folderLock(s.Plan.WriteFolder());
   files::FolderSyncs folderSyncs;  // the written names made durable once, before the lock ends
-  if (!s.ChosenPath.empty() && SourcesChanged(s)) LoadChosen(s, window, s.ChosenPath);
-  const std::string stem = Stem(s);
-
-  const std::string landscapeFile = LandscapeOutput(s);
-  const TBitmap& landscape = s.iBld.Picture.Bitmap();
-  window.FileStarted(landscapeFile);
-  if (LandscapeAsBitmap(s))
-    landscape.SaveToFile(landscapeFile);
+  ScenarioPlan now = MakePlan(s.Plan.chosen, s.Plan.outputFolder, &s.Plan);
+  if (!SameSources(now, s.Plan))
+    LoadChosen(s, window, s.Plan.chosen);
   else
-    WriteJpeg(landscape, landscapeFile);
-  Written(s, window, landscapeFile);
+    s.Plan = std::move(now);
 
+  const std::vector<PlannedOutput> outputs = CheckSave(s, window);
+  std::vector<Writer> written;
+  const TBitmap& landscape = s.iBld.Picture.Bitmap();
+  window.FileStarted(outputs[0].path);
+  written.push_back(LandscapeAsBitmap(s) ? WriteBitmap(landscape, outputs[0].path)
+                                         : WriteJpeg(landscape, outputs[0].path));
   for (int n = 1; n <= 9; ++n) {
-    const std::string source = StripName(s.BaseName, n, false);
-    if (files::FileExists(source)) {
-      LoadStrip(s, window, source);  // read completely before its output (maybe itself) is replaced
+    if (s.Plan.HasStrip(n)) {
+      LoadStrip(s, window, s.Plan.strips[n].path);
       Convert(s);
-      const std::string output = StripName(stem, n, false);
+      const std::string& output = outputs[written.size()].path;
       window.FileStarted(output);
-      s.iStr.Picture.Bitmap().SaveToFile(output);
-      Written(s, window, output);
+      written.push_back(WriteBitmap(s.iStr.Picture.Bitmap(), output));
       window.PumpEvents();
     }
     s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);
     window.Relayout();
   }
+
+  // Every output is complete and on disk: now they take their names, one after the other.
+  for (const Writer& writer : written) {
+    window.FileStarted(writer->Path());
+    writer->Commit();
+    window.FileWritten(writer->Path());
+  }
   folderSyncs.Sync();
+  // A written file may be a source of this scenario (a save in place): its own writes are no
+  // change by someone else.
+  s.Plan = MakePlan(s.Plan.chosen, s.Plan.outputFolder, &s.Plan);
 }
 
 }  // namespace scenario

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "files/files.h"
 #include "graphics/picture.h"
+#include "scenario/plan.h"
 
 namespace scenario {
 
@@ -36,9 +36,8 @@ struct Scenario {
   int BandHeight = kMinBandHeight;
   int LandscapeKind = 0;  // pBld.Tag: 0 BMP up to 4 bits (or run-length), 1 deeper BMP, 2 other
   int StripForm = 0;      // pStr.Tag: 1 mask form, 0 keyed form
-  std::string ChosenPath;  // the landscape's path as chosen, before upper-casing: its folder is
-                           // where the scenario's files are looked up and written
-  files::FileStamp LandscapeStamp, StripOneStamp;  // the two files as loading found them
+  std::string ChosenPath;  // the landscape's path as chosen, before upper-casing
+  ScenarioPlan Plan;       // its files as the load found them; empty: no scenario loaded
 
   ImageSlot iBld{{}, 8, 4, 697, 405};   // the landscape
   ImageSlot iBl2{{}, 712, 4, 41, 405};  // a non-BMP landscape as read (never shown)
@@ -58,10 +57,11 @@ class ScenarioWindow {
   virtual void Relayout() = 0;
   // Lets pending window events run (repaints included) in the middle of a save.
   virtual void PumpEvents() = 0;
-  // A save has completed writing this file (named as the save names it).
+  // A save has put this file in place (named as it is on disk).
   virtual void FileWritten(const std::string& /*path*/) {}
-  // A load or a save starts reading or writing this file (named as the engine names it),
-  // so that a failure that follows can be told apart by file.
+  // A load or a save starts reading, judging or writing this file (named as it is on disk,
+  // a new file by its derived name in its real folder), so that a failure that follows can
+  // be told apart by file.
   virtual void FileStarted(const std::string& /*path*/) {}
 };
 

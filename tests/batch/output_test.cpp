@@ -22,10 +22,12 @@ TEST(BatchOutput, json_gives_one_object_per_scenario_with_sizes_and_errors) {
   PutScenario(dir.path(), "kaputt");
   dir.Put("kaputt.qx3", {'B', 'M'});
   for (bool dryRun : {false, true}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "run");
     std::vector<std::string> args{"--json", "-j", "2", dir / "gut.bmp", dir / "kaputt.bmp"};
     if (dryRun) args.insert(args.begin(), "--dry-run");
     const Result r = RunBatch(dir, args);
-    EXPECT_EQ(r.status, dryRun ? 0 : 1) << r.err;  // a dry run reads no strip but the first
+    EXPECT_FALSE(fs::exists(dir / "KAPUTT#A.bmp"));
+    EXPECT_EQ(r.status, 1) << r.err;  // the dry run judges every strip as the save does
     const std::vector<std::string> lines = Split(r.out, '\n');
     ASSERT_EQ(lines.size(), 2u) << r.out;
     const json good = json::parse(lines[0]), bad = json::parse(lines[1]);
@@ -44,12 +46,10 @@ TEST(BatchOutput, json_gives_one_object_per_scenario_with_sizes_and_errors) {
         EXPECT_EQ(output["size"].get<uint64_t>(), fs::file_size(output["path"].get<std::string>()));
       }
     }
-    // The damaged strip 3 fails only when the save reaches it, after strip 1 was written.
+    // The damaged strip 3 fails the scenario before anything is written: no outputs.
     EXPECT_EQ(bad["landscape"], dir / "kaputt.bmp");
-    if (!dryRun) {
-      EXPECT_EQ(bad["error"], dir / "kaputt.qx3: Stream-Lesefehler");
-      EXPECT_EQ(bad["outputs"].size(), 2u);
-    }
+    EXPECT_EQ(bad["error"], dir / "kaputt.qx3: Stream-Lesefehler");
+    EXPECT_EQ(bad["outputs"].size(), 0u);
   }
 }
 

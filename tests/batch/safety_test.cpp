@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "batch_run.h"
+#include "support/bmp_builder.h"
 
 using namespace batch_test;
 
@@ -71,11 +74,6 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
        {"LANDSCHAFT1.bmp", "LANDSCHAFT2.bmp", "hafen.bmp"},
        "/LANDSCHAFT2.bmp: %/LANDSC#A.bmp schreibt schon das Szenario %/LANDSCHAFT1.bmp",
        {}},
-      {"the same landscape twice, once through its folder",
-       [](const fs::path& d) { PutScenario(d, "hafen"); },
-       {"hafen.bmp", "."},
-       "/./hafen.bmp: %/./HAFEN##A.bmp schreibt schon das Szenario %/hafen.bmp",
-       {}},
       {"an output that is the landscape of another scenario",
        [](const fs::path& d) {
          PutScenario(d, "hafen", 1);
@@ -113,6 +111,131 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
   ASSERT_EQ(RunBatch(both, {"-j", "2", both.path().string()}).status, 1);
   for (const char* name : {"LANDSC#A.bmp", "LANDSC#A.qx1", "LANDSC#A.qx3"})
     EXPECT_TRUE(alone.Get(name) == both.Get(name)) << name;
+}
+
+// Files are told apart by what they are: one scenario named twice is converted once, folders
+// whose names differ only in case are two folders, and an output that is a hard link of an
+// input of the run is replaced, never written through.
+TEST(BatchSafety, files_are_told_apart_by_device_and_inode) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> put;
+    std::string commandLine;             // % is the folder
+    std::vector<std::string> written;    // the paths printed, relative to the folder
+    std::string summary;
+  } cases[] = {
+      {"a landscape and its folder", [](const fs::path& d) { PutScenario(d, "hafen"); }, "exec \"$BATCH\" %/hafen.bmp %",
+       {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3"}, "1 Szenario: 1 umgewandelt, 0 fehlgeschlagen"},
+      {"one path relative and absolute", [](const fs::path& d) { PutScenario(d, "hafen"); },
+       "cd % && exec \"$BATCH\" %/hafen.bmp ./hafen.bmp %/./HAFEN.BMP",
+       {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3"}, "1 Szenario: 1 umgewandelt, 0 fehlgeschlagen"},
+      {"a hard link under another name is a scenario of its own",
+       [](const fs::path& d) {
+         PutScenario(d, "hafen");
+         fs::create_hard_link(d / "hafen.bmp", d / "meer.bmp");
+         fs::copy_file(d / "hafen.qx1", d / "meer.qx1");
+       },
+       "exec \"$BATCH\" %/hafen.bmp %/meer.bmp",
+       {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3", "MEER###A.bmp", "MEER###A.qx1"},
+       "2 Szenarien: 2 umgewandelt, 0 fehlgeschlagen"},
+      {"folders differing only in case",
+       [](const fs::path& d) {
+         PutScenario(d / "scen", "hafen", 1);
+         PutScenario(d / "SCEN", "hafen", 2);
+       },
+       "exec \"$BATCH\" -j 2 %/scen/hafen.bmp %/SCEN/hafen.bmp",
+       {"scen/HAFEN##A.bmp", "scen/HAFEN##A.qx1", "scen/HAFEN##A.qx3", "SCEN/HAFEN##A.bmp", "SCEN/HAFEN##A.qx1",
+        "SCEN/HAFEN##A.qx3"},
+       "2 Szenarien: 2 umgewandelt, 0 fehlgeschlagen"},
+      {"an output hard-linked to another scenario's strip",
+       [](const fs::path& d) {
+         PutScenario(d, "hafen", 1);
+         PutScenario(d, "berg", 2);
+         fs::create_hard_link(d / "berg.qx1", d / "HAFEN##A.qx1");
+       },
+       "exec \"$BATCH\" %/hafen.bmp %/berg.bmp",
+       {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3", "BERG###A.bmp", "BERG###A.qx1", "BERG###A.qx3"},
+       "2 Szenarien: 2 umgewandelt, 0 fehlgeschlagen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder dir("safety-identity");
+    c.put(dir.path());
+    const auto before = Tree(dir.path());
+    std::string line = c.commandLine;
+    for (size_t at; (at = line.find('%')) != std::string::npos;) line.replace(at, 1, Quote(dir.path().string()));
+    const Result r = Shell(dir, line);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected;
+    for (const std::string& w : c.written) expected += dir / w + "\n";
+    EXPECT_EQ(r.out, expected);
+    EXPECT_NE(r.err.find(c.summary), std::string::npos) << r.err;
+    // Every input keeps its bytes; the two scenarios in SCEN/ and scen/ wrote their own strips.
+    const auto after = Tree(dir.path());
+    for (const auto& [name, bytes] : before)
+      if (name.find('#') == std::string::npos) EXPECT_TRUE(after.at(name) == bytes) << name;
+    if (after.count("SCEN/HAFEN##A.qx1")) EXPECT_NE(after.at("SCEN/HAFEN##A.qx1"), after.at("scen/HAFEN##A.qx1"));
+  }
+}
+
+// A scenario is one unit: one that fails writes nothing, leaves an earlier set byte for
+// byte, names the real file that failed, and its dry run fails the same way, listing no
+// outputs. The files are spelt in mixed case, as a copied-over folder often has them.
+TEST(BatchSafety, a_failing_scenario_writes_nothing_and_its_dry_run_fails_alike) {
+  const std::vector<uint8_t> damaged = {'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  struct Case {
+    const char* what;
+    std::function<void(const Folder&)> spoil;
+    std::string named;    // the file the message names, as it is on disk
+    std::string message;  // after "<named>: "
+  } cases[] = {
+      {"damaged strip 3 of 5", [&](const Folder& d) { d.Put("Hafen.QX3", damaged); }, "Hafen.QX3",
+       "Bitmap ist ungültig"},
+      {"a landscape depth the keyed strips cannot take",
+       [](const Folder& d) {
+         bmptest::BmpFields f;
+         f.width = 30, f.height = 20, f.bitCount = 32, f.compression = 3;
+         f.masks = std::array<uint32_t, 3>{0xFF, 0xFF00, 0xFF0000};
+         f.pixels.assign(30 * 20 * 4, 0x40);
+         d.Put("Hafen.bmp", bmptest::BuildBmp(f));
+       },
+       "Hafen.bmp", "Ungültiges Pixel-Format"},
+      {"a read-only output",
+       [](const Folder& d) {
+         d.Put("HAFEN##A.qx4", {'r', 'o'});
+         ::chmod((d / "HAFEN##A.qx4").c_str(), 0444);
+       },
+       "HAFEN##A.qx4", "Datei \"%/HAFEN##A.qx4\" kann nicht erstellt werden. Zugriff verweigert"},
+  };
+  for (const bool earlierSet : {false, true}) {
+    for (const Case& c : cases) {
+      for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (earlierSet ? ", earlier set" : "") + (dryRun ? ", dry run" : ""));
+        Folder dir("safety-unit");
+        dir.Put("Hafen.bmp", fixture::Bmp24(30, 20, Land));
+        const fixture::Strip strip{14, 6, clBlack, {0, 0, 0, 2}, [](int x, int y) { return (x + y) % 3 ? clWhite : clBlack; }};
+        for (const char* name : {"hafen.qx1", "HAFEN.qx2", "Hafen.QX3", "hafen.qx4", "hafen.QX5"})
+          dir.Put(name, fixture::MaskStrip1(strip));
+        if (earlierSet)
+          for (const char* name : {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx2", "HAFEN##A.qx3", "HAFEN##A.qx5"})
+            dir.Put(name, {'a', 'l', 't'});
+        c.spoil(dir);
+        const auto before = Tree(dir.path());
+        std::vector<std::string> args{"--json", dir / "Hafen.bmp"};
+        if (dryRun) args.insert(args.begin(), "--dry-run");
+        const Result r = RunBatch(dir, args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        std::string message = c.message;
+        if (const size_t at = message.find('%'); at != std::string::npos) message.replace(at, 1, dir.path().string());
+        const nlohmann::json outcome = nlohmann::json::parse(r.out);
+        EXPECT_EQ(outcome["error"], dir / c.named + ": " + message);
+        EXPECT_TRUE(fs::exists(dir / c.named)) << "the message names a file that is not there";
+        EXPECT_EQ(outcome["outputs"].size(), 0u);
+        EXPECT_TRUE(Tree(dir.path()) == before);
+        EXPECT_EQ(dir.Names().size(), before.size()) << "a file was left over";
+      }
+    }
+  }
 }
 
 // With -o and -r the outputs go below the output folder in the structure of the source tree,

@@ -218,8 +218,9 @@ TEST_F(ChosenFolderNames, derived_names_are_found_in_the_chosen_files_folder_in_
     for (const std::string& e : c.entries) Put("scen/" + e, e);
     Put("SCEN/" + c.asked, "wrong folder");
     const std::string folder = root_.string() + "/scen/";
-    const files::ChosenFolder chosen(folder + c.chosen, Upper(folder) + Upper(c.chosen));
-    EXPECT_EQ(files::Resolve(Upper(folder) + c.asked), folder + c.found);
+    const files::ChosenFolder chosen(folder + c.chosen);
+    EXPECT_EQ(chosen.Entry(c.asked), folder + c.found);
+    EXPECT_EQ(chosen.Folder(), root_.string() + "/scen");
     // Paths of other folders are not bent to the chosen one.
     EXPECT_EQ(files::Resolve(root_.string() + "/SCEN/" + c.asked), root_.string() + "/SCEN/" + c.asked);
   }

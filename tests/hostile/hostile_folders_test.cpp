@@ -89,8 +89,9 @@ TEST_F(HostileFolders, special_files_as_inputs_fail_at_once_or_are_passed_over) 
     std::string message;  // "" when the save completes
     std::vector<std::string> outputs;
   } cases[] = {
-      {"hafen.bmp", "Datei " + Shout(Path("scen/hafen.bmp")) + notAFile, {}},
-      {"hafen.qx1", "Datei " + Shout(Path("scen/hafen")) + ".QX1" + notAFile, {}},
+      // Each named as it is on disk.
+      {"hafen.bmp", "Datei " + Path("scen/hafen.bmp") + notAFile, {}},
+      {"hafen.qx1", "Datei " + Path("scen/hafen.qx1") + notAFile, {}},
       // A strip 2..9 that is no file cannot hold a strip: it is passed over like a missing one.
       {"hafen.qx2", "", {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3"}},
   };
@@ -195,34 +196,45 @@ TEST_F(HostileFolders, saves_of_two_processes_sharing_files_end_as_if_run_one_af
   struct Case {
     const char* what;
     std::function<void(HostileFolders&)> prepare;
-    std::string first, second;  // the landscapes the two processes convert
+    std::vector<std::string> first, second;  // the two processes' arguments; "@x" is Path("x")
   } cases[] = {
       // Both convert the same scenario in place: the strips must not be converted twice.
       {"one scenario saved in place", [](HostileFolders& t) { t.PutScenario("scen", "HAFEN##A", 6, 300, 200); },
-       "scen/HAFEN##A.bmp", "scen/HAFEN##A.bmp"},
+       {"@scen/HAFEN##A.bmp"}, {"@scen/HAFEN##A.bmp"}},
       // Two scenarios whose output names are the same: one complete set or the other, never mixed.
       {"two scenarios with one output name", [](HostileFolders& t) {
          t.PutScenario("scen", "LANDSCHAFT1", 6, 300, 200);
          t.PutScenario("scen", "LANDSCHAFT2", 6, 300, 200, ".bmp", 5);
-       }, "scen/LANDSCHAFT1.bmp", "scen/LANDSCHAFT2.bmp"},
+       }, {"@scen/LANDSCHAFT1.bmp"}, {"@scen/LANDSCHAFT2.bmp"}},
+      // Two source folders written into one output folder: the lock is taken on the folder
+      // written, so the two sets never mix there.
+      {"two sources into one output folder", [](HostileFolders& t) {
+         t.PutScenario("a", "hafen", 6, 300, 200);
+         t.PutScenario("b", "hafen", 6, 300, 200, ".bmp", 5);
+       }, {"-o", "@out", "@a/hafen.bmp"}, {"-o", "@out", "@b/hafen.bmp"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // What the two give when run one after the other, in either order.
     std::vector<Snapshot> serial;
+    const auto args = [this](std::vector<std::string> list) {
+      for (std::string& a : list)
+        if (a[0] == '@') a = Path(a.substr(1));
+      return list;
+    };
     for (const auto& [a, b] : {std::pair(c.first, c.second), std::pair(c.second, c.first)}) {
       Clear(root_);
       c.prepare(*this);
-      ASSERT_EQ(RunBatch({Path(a)}).exitCode, 0);
-      ASSERT_EQ(RunBatch({Path(b)}).exitCode, 0);
+      ASSERT_EQ(RunBatch(args(a)).exitCode, 0);
+      ASSERT_EQ(RunBatch(args(b)).exitCode, 0);
       serial.push_back(Take(root_));
     }
     for (int round = 0; round < 6; ++round) {
       SCOPED_TRACE(round);
       Clear(root_);
       c.prepare(*this);
-      Child one(BatchProgram({Path(c.first)}));
-      Child two(BatchProgram({Path(c.second)}));
+      Child one(BatchProgram(args(c.first)));
+      Child two(BatchProgram(args(c.second)));
       const Outcome a = one.Wait(), b = two.Wait();
       ASSERT_FALSE(a.timedOut || b.timedOut);
       EXPECT_EQ(a.exitCode, 0) << a.err;
@@ -235,19 +247,29 @@ TEST_F(HostileFolders, saves_of_two_processes_sharing_files_end_as_if_run_one_af
   }
 }
 
-TEST_F(HostileFolders, a_save_waits_while_another_process_holds_the_folder) {
-  PutScenario("scen", "hafen");
-  const int folder = ::open(Path("scen").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(folder, 0);
-  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-  Child save(BatchProgram({Path("scen/hafen.bmp")}));
-  std::this_thread::sleep_for(400ms);
-  EXPECT_FALSE(fs::exists(Path("scen/HAFEN##A.bmp"))) << "wrote while the folder was held";
-  ::close(folder);  // gives the lock back
-  const Outcome run = save.Wait();
-  ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_TRUE(fs::exists(Path("scen/HAFEN##A.qx3")));
+// The folder held is the one written: the scenario's own, or the output folder.
+TEST_F(HostileFolders, a_save_waits_while_another_process_holds_the_folder_it_writes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string written;  // the folder written
+  } cases[] = {{{Path("scen/hafen.bmp")}, "scen"}, {{"-o", Path("out"), Path("scen/hafen.bmp")}, "out"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    Clear(root_);
+    PutScenario("scen", "hafen");
+    fs::create_directories(Path("out"));
+    const int folder = ::open(Path(c.written).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    Child save(BatchProgram(c.args));
+    std::this_thread::sleep_for(400ms);
+    EXPECT_FALSE(fs::exists(Path(c.written + "/HAFEN##A.bmp"))) << "wrote while the folder was held";
+    ::close(folder);  // gives the lock back
+    const Outcome run = save.Wait();
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(fs::exists(Path(c.written + "/HAFEN##A.qx3")));
+  }
 }
 
 TEST_F(HostileFolders, a_save_started_in_the_middle_of_a_save_of_the_same_window_does_not_wait_for_itself) {
@@ -314,61 +336,53 @@ TEST_F(HostileFolders, killed_saves_leave_each_file_old_or_complete_and_the_next
   for (const std::string& o : outputs) EXPECT_TRUE(Get("scen/" + o) == complete.at(o)) << o;
 }
 
-TEST_F(HostileFolders, a_folder_without_write_permission_gets_its_writable_files_written_in_place) {
+// A file written in place could not be put back when a later file fails, so a save into a
+// folder the user may not write fails before it writes anything: the dry run says so too.
+// An output that is a hard link of an input is so never written through.
+TEST_F(HostileFolders, a_folder_without_write_permission_fails_the_save_before_anything_is_written) {
   const uid_t nobody = 65534;
   struct Case {
     const char* what;
     std::function<void(HostileFolders&)> prepare;
-    std::string message;  // "" when the save completes
-    std::set<std::string> changed;
+    std::string failing;  // the output the message names
   } cases[] = {
-      {"every output exists and is writable", [](HostileFolders&) {}, "", In("scen", kHafenOutputs)},
-      {"one output is missing", [](HostileFolders& t) { fs::remove(t.Path("scen/HAFEN##A.qx2")); },
-       "Datei \"" + Shout(Path("scen/HAFEN##A")) + ".qx2\" kann nicht erstellt werden. Zugriff verweigert",
-       In("scen", {"HAFEN##A.bmp", "HAFEN##A.qx1"})},
-      {"one output is a link to a writable file", [](HostileFolders& t) {
-         t.Put("outside/target", "not to be written through");
-         fs::remove(t.Path("scen/HAFEN##A.qx1"));
-         fs::create_symlink("../outside/target", t.Path("scen/HAFEN##A.qx1"));
-       }, "Datei \"" + Shout(Path("scen/HAFEN##A")) + ".qx1\" kann nicht erstellt werden. Zugriff verweigert",
-       In("scen", {"HAFEN##A.bmp"})},
+      {"every output exists and is writable", [](HostileFolders&) {}, "HAFEN##A.bmp"},
+      {"an output is a hard link of an input",
+       [](HostileFolders& t) {
+         fs::remove(t.Path("scen/HAFEN##A.bmp"));
+         fs::create_hard_link(t.Path("scen/hafen.bmp"), t.Path("scen/HAFEN##A.bmp"));
+       },
+       "HAFEN##A.bmp"},
+      {"an output is missing", [](HostileFolders& t) { fs::remove(t.Path("scen/HAFEN##A.qx3")); }, "HAFEN##A.bmp"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    Clear(root_);
-    PutScenario("scen", "hafen");
-    const auto expected = CleanRun("scen", "hafen.bmp", kHafen);
-    for (const std::string& o : kHafenOutputs) Put("scen/" + o, "old");
-    c.prepare(*this);
-    std::map<std::string, ino_t> inodes;
-    for (const std::string& o : kHafenOutputs) {
-      struct stat st;
-      if (::lstat(Path("scen/" + o).c_str(), &st) == 0) inodes[o] = st.st_ino;
-    }
-    // Root may write to any folder: the save then runs as an ordinary user who owns the files.
-    ChildSettings settings;
-    if (::geteuid() == 0) {
-      settings.user = nobody;
-      for (const auto& e : fs::recursive_directory_iterator(root_)) ::lchown(e.path().c_str(), nobody, nobody);
-      ::chown(root_.c_str(), nobody, nobody);
-    }
-    ::chmod(Path("scen").c_str(), 0555);
-    const Snapshot before = Take(root_);
+    for (const bool dryRun : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (dryRun ? ", dry run" : ""));
+      Clear(root_);
+      PutScenario("scen", "hafen");
+      for (const std::string& o : kHafenOutputs) Put("scen/" + o, "old");
+      c.prepare(*this);
+      // Root may write to any folder: the save then runs as an ordinary user who owns the files.
+      ChildSettings settings;
+      if (::geteuid() == 0) {
+        settings.user = nobody;
+        for (const auto& e : fs::recursive_directory_iterator(root_)) ::lchown(e.path().c_str(), nobody, nobody);
+        ::chown(root_.c_str(), nobody, nobody);
+      }
+      ::chmod(Path("scen").c_str(), 0555);
+      const Snapshot before = Take(root_);
 
-    const Outcome run = RunBatch({Path("scen/hafen.bmp")}, settings);
-    ASSERT_FALSE(run.timedOut);
-    if (c.message.empty()) {
-      EXPECT_EQ(run.exitCode, 0) << run.err;
-    } else {
-      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    }
-    EXPECT_EQ(Changed(before, Take(root_)), c.changed);
-    for (const std::string& changed : c.changed) {
-      const std::string name = fs::path(changed).filename().string();
-      EXPECT_TRUE(Get(changed) == expected.at(name)) << name;
-      struct stat st;
-      ASSERT_EQ(::lstat(Path(changed).c_str(), &st), 0);
-      EXPECT_EQ(st.st_ino, inodes.at(name)) << name << " was not written in place";
+      std::vector<std::string> args{Path("scen/hafen.bmp")};
+      if (dryRun) args.insert(args.begin(), "--dry-run");
+      const Outcome run = RunBatch(args, settings);
+      ASSERT_FALSE(run.timedOut);
+      EXPECT_EQ(run.exitCode, 1) << run.err;
+      const std::string failing = Path("scen/" + c.failing);
+      EXPECT_NE(run.err.find(failing + ": Datei \"" + failing + "\" kann nicht erstellt werden. Zugriff verweigert\n"),
+                std::string::npos)
+          << run.err;
+      EXPECT_TRUE(Changed(before, Take(root_)).empty());
+      ::chmod(Path("scen").c_str(), 0755);
     }
   }
 }

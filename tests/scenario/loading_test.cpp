@@ -132,7 +132,9 @@ TEST(Loading, landscape_kind_follows_extension_and_depth) {
   }
 }
 
-TEST(Loading, a_failing_landscape_leaves_the_state_of_its_step) {
+// A load that fails, on the landscape or on strip 1, leaves the scenario loaded before it
+// whole (or none): never a new landscape beside an old strip, never half a state to save.
+TEST(Loading, a_failing_load_leaves_the_earlier_scenario_or_none) {
   Folder dir("load-fail");
   dir.Put("alt.bmp", fixture::Bmp24(30, 20, Land));
   dir.Put("alt.qx1", fixture::Strip24(MaskStrip(12, 6)));
@@ -141,56 +143,51 @@ TEST(Loading, a_failing_landscape_leaves_the_state_of_its_step) {
   dir.Put("jpeg.bmp", Jpeg(8, 8));
   dir.Put("symbol.ico", {0, 0, 1, 0, 1, 0});
   dir.Put("ohne", {});
+  dir.Put("neu.bmp", fixture::Bmp24(70, 60, Land));  // no strip 1
+  const std::string missing = " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden";
 
   struct Case {
     const char* name;
     std::string message;
-    int kind;
-    bool asRead;  // iBl2 holds the picture as read
   } cases[] = {
-      {"jpeg.bmp", "Bitmap ist ungültig", 1, false},
-      {"bitmap.jpg", "JPEG-Fehler #53", 2, false},
-      {"leer.jpg", "JPEG-Fehler #42", 2, true},
-      {"symbol.ico", "TIcon kann nicht zu TBitmap zugewiesen werden", 2, true},
-      {"ohne", "Unbekannte Bilddateierweiterung (.)", 2, false},
-      {"fehlt.bmp", "Datei " + Shout(dir / "fehlt.bmp") + " kann nicht geöffnet werden. "
-                    "Das System kann die angegebene Datei nicht finden", 1, false},
+      {"jpeg.bmp", "Bitmap ist ungültig"},
+      {"bitmap.jpg", "JPEG-Fehler #53"},
+      {"leer.jpg", "JPEG-Fehler #42"},
+      {"symbol.ico", "TIcon kann nicht zu TBitmap zugewiesen werden"},
+      {"ohne", "Unbekannte Bilddateierweiterung (.)"},
+      // The chosen file as given; a missing strip by its derived name in the real folder.
+      {"fehlt.bmp", "Datei " + dir / "fehlt.bmp" + missing},
+      {"neu.bmp", "Datei " + dir / "NEU.QX1" + missing},
   };
   for (const Case& c : cases) {
-    Scenario s;
+    SCOPED_TRACE(c.name);
+    {
+      Scenario s;
+      TestWindow window;
+      window.choice = dir / "alt.bmp";
+      Load(s, window);
+      window.choice = dir / c.name;
+      EXPECT_EQ(ErrorOf(s, window), c.message);
+      EXPECT_EQ(s.BaseName, Shout(dir / "alt"));
+      EXPECT_EQ(s.Plan.landscape.path, dir / "alt.bmp");
+      EXPECT_EQ(s.LandscapeKind, 1);
+      EXPECT_EQ(std::make_pair(s.iBld.Width, s.iBld.Height), std::make_pair(30, 20));
+      EXPECT_EQ(ColourAt(s.iBld.Picture.Bitmap(), 29, 19), Land(29, 19));
+      EXPECT_EQ(s.iBl2.Picture.Graphic(), nullptr);
+      EXPECT_EQ(std::make_pair(s.iStr.Width, s.iStr.Picture.Bitmap().Width()), std::make_pair(12, 12));
+      EXPECT_EQ(s.StripForm, 1);
+      EXPECT_EQ(window.resizes, 1);  // not laid out again
+    }
+    Scenario none;
     TestWindow window;
-    window.choice = dir / "alt.bmp";
-    Load(s, window);
     window.choice = dir / c.name;
-    EXPECT_EQ(ErrorOf(s, window), c.message) << c.name;
-    EXPECT_EQ(s.BaseName, Shout(dir / (std::string(c.name).substr(0, std::string(c.name).find('.'))))) << c.name;
-    EXPECT_EQ(s.LandscapeKind, c.kind) << c.name;  // 1 is the previous scenario's kind
-    EXPECT_TRUE(s.iBld.Picture.Graphic() == nullptr || s.iBld.Picture.Bitmap().Empty()) << c.name;
-    EXPECT_EQ(s.iBld.Width, 30) << c.name;  // keeps its previous size
-    EXPECT_EQ(s.iBl2.Picture.Graphic() != nullptr, c.asRead) << c.name;
-    EXPECT_EQ(s.iStr.Width, 12) << c.name;  // the previous strip stays
-    EXPECT_EQ(s.StripForm, 1) << c.name;
-    EXPECT_EQ(window.resizes, 1) << c.name;  // not laid out again
+    EXPECT_EQ(ErrorOf(none, window), c.message);
+    EXPECT_TRUE(none.Plan.Empty());
+    EXPECT_TRUE(none.BaseName.empty());
+    EXPECT_EQ(none.iBld.Picture.Graphic(), nullptr);
+    EXPECT_EQ(none.iStr.Picture.Graphic(), nullptr);
+    EXPECT_EQ(window.resizes, 0);
   }
-}
-
-TEST(Loading, a_missing_strip_one_shows_the_landscape_and_an_empty_strip) {
-  Folder dir("load-nostrip");
-  dir.Put("alt.bmp", fixture::Bmp24(30, 20, Land));
-  dir.Put("alt.qx1", fixture::Strip24(MaskStrip(12, 6)));
-  dir.Put("neu.bmp", fixture::Bmp24(70, 60, Land));
-  Scenario s;
-  TestWindow window;
-  window.choice = dir / "alt.bmp";
-  Load(s, window);
-  window.choice = dir / "neu.bmp";
-  EXPECT_EQ(ErrorOf(s, window), "Datei " + Shout(dir / "neu.QX1") +
-                                    " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
-  EXPECT_EQ(s.iBld.Width, 70);
-  EXPECT_TRUE(s.iStr.Picture.Bitmap().Empty());
-  EXPECT_EQ(s.iStr.Width, 12);
-  EXPECT_EQ(s.StripForm, 1);
-  EXPECT_EQ(window.resizes, 1);
 }
 
 TEST(Loading, strip_one_is_looked_up_in_the_folder_of_the_chosen_landscape_only) {
@@ -203,7 +200,7 @@ TEST(Loading, strip_one_is_looked_up_in_the_folder_of_the_chosen_landscape_only)
   Scenario s;
   TestWindow window;
   window.choice = dir / "scen/hafen.bmp";
-  EXPECT_EQ(ErrorOf(s, window), "Datei " + Shout(dir / "scen/hafen.QX1") +
+  EXPECT_EQ(ErrorOf(s, window), "Datei " + dir / "scen/HAFEN.QX1" +
                                     " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
 
   dir.Put("scen/Hafen.Qx1", fixture::MaskStrip1(MaskStrip(12, 6)));

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <map>
 
 #include "errors/errors.h"
 #include "graphics/palette.h"
 #include "scenario/engine.h"
 #include "scenario_files.h"
+#include "support/bmp_builder.h"
 #include "support/bmp_parse.h"
 #include "support/jpeg_fixture.h"
 #include "test_window.h"
@@ -69,12 +74,13 @@ TEST(Saving, mask_strips_become_keyed_strips_beside_a_bitmap_landscape) {
   dir.Put("Hafen.QX2", fixture::MaskStrip1(MaskStrip(30, 8, 12)));
   dir.Put("HAFEN.qx5", fixture::MaskStrip1(MaskStrip(30, 100, 0)));
   Loaded run(dir / "hafen.bmp");
-  const std::string stem = Shout(dir / "HAFEN##A");
+  // The outputs in the folder as it is on disk, as the save then names them.
+  const std::string stem = dir / "HAFEN##A";
   EXPECT_EQ(PlannedOutputs(run.s),
             (std::vector<std::string>{stem + ".bmp", stem + ".qx1", stem + ".qx2", stem + ".qx5"}));
   EXPECT_EQ(run.SaveError(), "");
+  EXPECT_EQ(run.window.written, PlannedOutputs(run.s));
 
-  // The folder's real name is lower case: the upper-cased stem resolved to it.
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx2", "HAFEN##A.qx5",
                                                    "HAFEN.qx5", "Hafen.QX2", "hafen.bmp", "hafen.qx1"}));
   ExpectLandscape(dir.Get("HAFEN##A.bmp"), 60, 40);
@@ -186,37 +192,106 @@ TEST(Saving, converts_in_place_when_the_stem_is_the_base_name) {
   EXPECT_EQ(strip.Pixel(3, 0), clAqua);
 }
 
-TEST(Saving, a_failure_stops_the_save_and_keeps_what_was_written_and_what_was_there) {
+// A save is one unit: whatever fails, every output name keeps what it had (the earlier set
+// byte for byte, or nothing), no temporary file stays, and the failing file is named last.
+TEST(Saving, a_failing_save_leaves_every_output_as_it_was) {
   struct Case {
     const char* what;
     std::function<void(const Folder&)> prepare;
-    std::function<std::string(const Folder&)> message;
+    std::string message;
+    std::string file;  // the failing file, in the folder
   } cases[] = {
-      {"read-only output",
+      {"damaged strip 3 of 5",
+       [](const Folder& d) { d.Put("hafen.qx3", {'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); },
+       "Bitmap ist ungültig", "hafen.qx3"},
+      {"strip 4 ends in its headers", [](const Folder& d) { d.Put("hafen.qx4", {'B', 'M', 0, 0}); },
+       "Stream-Lesefehler", "hafen.qx4"},
+      {"read-only output of strip 5",
        [](const Folder& d) {
-         d.Put("hafen##a.qx2", {'a', 'l', 't'});
-         ::chmod((d / "hafen##a.qx2").c_str(), 0444);
+         d.Put("hafen##a.qx5", {'a', 'l', 't'});
+         ::chmod((d / "hafen##a.qx5").c_str(), 0444);
        },
+       "Datei \"<dir>/hafen##a.qx5\" kann nicht erstellt werden. Zugriff verweigert", "hafen##a.qx5"},
+      {"output of strip 2 is a folder", [](const Folder& d) {
+         std::filesystem::remove(d / "HAFEN##A.qx2");
+         std::filesystem::create_directory(d / "HAFEN##A.qx2");
+       },
+       "Datei \"<dir>/HAFEN##A.qx2\" kann nicht erstellt werden. Der Pfad ist ein Ordner", "HAFEN##A.qx2"},
+      {"32-bit bit-field landscape",
        [](const Folder& d) {
-         return "Datei \"" + Shout(d / "HAFEN##A") + ".qx2\" kann nicht erstellt werden. Zugriff verweigert";
-       }},
-      {"invalid strip", [](const Folder& d) { d.Put("hafen.qx2", {'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); },
-       [](const Folder&) { return std::string("Bitmap ist ungültig"); }},
+         bmptest::BmpFields f;
+         f.width = 20, f.height = 20, f.bitCount = 32, f.compression = 3;
+         f.masks = std::array<uint32_t, 3>{0xFF, 0xFF00, 0xFF0000};
+         f.pixels.assign(20 * 20 * 4, 0x40);
+         d.Put("hafen.bmp", bmptest::BuildBmp(f));
+       },
+       "Ungültiges Pixel-Format", "hafen.bmp"},
   };
-  for (const Case& c : cases) {
-    Folder dir("save-fail");
-    dir.Put("hafen.bmp", fixture::Bmp24(20, 20, Land));
-    dir.Put("hafen.qx1", fixture::MaskStrip1(MaskStrip(12, 5, 0)));
-    if (std::string(c.what) == "read-only output") dir.Put("hafen.qx2", fixture::MaskStrip1(MaskStrip(12, 5, 0)));
-    dir.Put("hafen.qx3", fixture::MaskStrip1(MaskStrip(12, 5, 0)));
-    c.prepare(dir);
-    Loaded run(dir / "hafen.bmp");
-    EXPECT_EQ(run.SaveError(), c.message(dir)) << c.what;
-    EXPECT_FALSE(dir.Get("HAFEN##A.bmp").empty()) << c.what;
-    EXPECT_FALSE(dir.Get("HAFEN##A.qx1").empty()) << c.what;
-    EXPECT_TRUE(dir.Get("HAFEN##A.qx3").empty()) << c.what;  // not reached
-    if (std::string(c.what) == "read-only output") {
-      EXPECT_EQ(dir.Get("hafen##a.qx2"), std::vector<uint8_t>({'a', 'l', 't'}));
+  for (const bool earlierSet : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (earlierSet ? ", over an earlier set" : ""));
+      Folder dir("save-fail");
+      dir.Put("hafen.bmp", fixture::Bmp24(20, 20, Land));
+      for (const char* strip : {"hafen.qx1", "hafen.qx2", "hafen.qx3", "hafen.qx4", "hafen.qx5"})
+        dir.Put(strip, fixture::MaskStrip1(MaskStrip(12, 5, 0)));
+      if (earlierSet)
+        for (const char* out : {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx2", "HAFEN##A.qx3", "HAFEN##A.qx4"})
+          dir.Put(out, {'a', 'l', 't'});
+      c.prepare(dir);
+      Loaded run(dir / "hafen.bmp");
+      std::map<std::string, std::vector<uint8_t>> before;
+      for (const std::string& name : dir.Names())
+        if (!std::filesystem::is_directory(dir / name)) before[name] = dir.Get(name);
+
+      std::string message = c.message;
+      if (const size_t at = message.find("<dir>"); at != std::string::npos) message.replace(at, 5, dir.path().string());
+      EXPECT_EQ(run.SaveError(), message);
+      ASSERT_FALSE(run.window.started.empty());
+      EXPECT_EQ(run.window.started.back(), dir / c.file);
+      EXPECT_TRUE(run.window.written.empty());
+      std::map<std::string, std::vector<uint8_t>> after;
+      for (const std::string& name : dir.Names())
+        if (!std::filesystem::is_directory(dir / name)) after[name] = dir.Get(name);
+      EXPECT_TRUE(after == before) << after.size() << " files now, " << before.size() << " before";
     }
   }
+}
+
+// The judgement comes first, but a failure while the files are written (here the size limit
+// of the process) leaves the names as they were too.
+TEST(Saving, a_write_failing_midway_leaves_every_output_as_it_was) {
+  Folder dir("save-limit");
+  dir.Put("hafen.bmp", fixture::Bmp24(20, 20, Land));
+  dir.Put("hafen.qx1", fixture::MaskStrip1(MaskStrip(12, 5, 0)));
+  dir.Put("hafen.qx2", fixture::MaskStrip1(MaskStrip(300, 100, 0)));  // 90 kB as a keyed strip
+  dir.Put("HAFEN##A.qx1", {'a', 'l', 't'});
+  Loaded run(dir / "hafen.bmp");
+  const std::vector<std::string> names = dir.Names();
+  struct rlimit old;
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 32 << 10;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const std::string error = run.SaveError();
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  EXPECT_EQ(error, "Stream-Schreibfehler");
+  EXPECT_EQ(run.window.started.back(), dir / "HAFEN##A.qx2");
+  EXPECT_EQ(run.window.messagePumps, 1) << "strip 1 was shown before strip 2 was read";
+  EXPECT_EQ(dir.Names(), names);
+  EXPECT_EQ(dir.Get("HAFEN##A.qx1"), std::vector<uint8_t>({'a', 'l', 't'}));
+}
+
+// A load that failed leaves nothing to save.
+TEST(Saving, after_a_failed_load_writes_nothing) {
+  Folder dir("save-after-failed-load");
+  dir.Put("hafen.bmp", fixture::Bmp24(20, 20, Land));
+  Scenario s;
+  TestWindow window;
+  window.choice = dir / "hafen.bmp";  // strip 1 is missing
+  EXPECT_THROW(Load(s, window), EFOpenError);
+  Save(s, window);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"hafen.bmp"});
+  EXPECT_TRUE(PlannedOutputs(s).empty());
 }

@@ -18,6 +18,10 @@ struct TestWindow : scenario::ScenarioWindow {
   int resizes = 0;
   int messagePumps = 0;
   std::function<void()> onMessages;
+  std::vector<std::string> started, written;  // files as the engine named them
+
+  void FileStarted(const std::string& path) override { started.push_back(path); }
+  void FileWritten(const std::string& path) override { written.push_back(path); }
 
   std::optional<std::string> ChooseLandscape() override { return choice; }
   void Relayout() override { ++resizes; }
