@@ -173,8 +173,12 @@ TEST(BatchSafety, files_are_told_apart_by_device_and_inode) {
     // Every input keeps its bytes; the two scenarios in SCEN/ and scen/ wrote their own strips.
     const auto after = Tree(dir.path());
     for (const auto& [name, bytes] : before)
-      if (name.find('#') == std::string::npos) EXPECT_TRUE(after.at(name) == bytes) << name;
-    if (after.count("SCEN/HAFEN##A.qx1")) EXPECT_NE(after.at("SCEN/HAFEN##A.qx1"), after.at("scen/HAFEN##A.qx1"));
+      if (name.find('#') == std::string::npos) {
+        EXPECT_TRUE(after.at(name) == bytes) << name;
+      }
+    if (after.count("SCEN/HAFEN##A.qx1")) {
+      EXPECT_NE(after.at("SCEN/HAFEN##A.qx1"), after.at("scen/HAFEN##A.qx1"));
+    }
   }
 }
 

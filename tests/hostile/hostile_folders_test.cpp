@@ -366,8 +366,9 @@ TEST_F(HostileFolders, a_folder_without_write_permission_fails_the_save_before_a
       ChildSettings settings;
       if (::geteuid() == 0) {
         settings.user = nobody;
-        for (const auto& e : fs::recursive_directory_iterator(root_)) ::lchown(e.path().c_str(), nobody, nobody);
-        ::chown(root_.c_str(), nobody, nobody);
+        for (const auto& e : fs::recursive_directory_iterator(root_))
+          ASSERT_EQ(::lchown(e.path().c_str(), nobody, nobody), 0) << e.path();
+        ASSERT_EQ(::chown(root_.c_str(), nobody, nobody), 0);
       }
       ::chmod(Path("scen").c_str(), 0555);
       const Snapshot before = Take(root_);
