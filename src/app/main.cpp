@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     case command_line::Request::kHelp: std::cout << command_line::Usage(); return 0;
     case command_line::Request::kVersion: std::cout << "szenkonv " VK_VERSION "\n"; return 0;
     case command_line::Request::kWrongUse:
-      std::cerr << "szenkonv: " << request.error << "\n" << command_line::Usage();
+      std::cerr << "szenkonv: " << request.error << "\n„szenkonv --help“ zeigt die Aufrufmöglichkeiten.\n";
       return 2;
     case command_line::Request::kRun: break;
   }

@@ -86,7 +86,9 @@ TEST(CommandLine, help_and_version_need_no_display) {
   EXPECT_EQ(version.out, QStringLiteral("szenkonv " VK_VERSION "\n"));
   const Outcome wrong = RunProgram({"--hilfe"});
   EXPECT_EQ(wrong.status, 2);
-  EXPECT_TRUE(wrong.err.startsWith("szenkonv: unbekannte Option --hilfe\nAufruf:")) << wrong.err.toStdString();
+  // One line naming the fault and one pointing at the help, as the batch command does.
+  EXPECT_EQ(wrong.err, QStringLiteral("szenkonv: unbekannte Option --hilfe\n„szenkonv --help“ zeigt die Aufrufmöglichkeiten.\n"));
+  EXPECT_TRUE(wrong.out.isEmpty()) << wrong.out.toStdString();
 }
 
 // Without a display the program says so in one German line and exits with 1, for each way
