@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "errors/errors.h"
+#include "support/error_of.h"
 
 TEST(ErrorBoxText, full_stop_follows_characters_above_the_full_stop) {
   struct Case {
@@ -23,21 +24,11 @@ TEST(ErrorBoxText, full_stop_follows_characters_above_the_full_stop) {
 }
 
 TEST(ErrorMessages, carry_path_reason_and_code_in_german) {
-  try {
-    errors::ThrowFileOpen("/SZEN/HAFEN.QX1", ENOENT);
-  } catch (const EFOpenError& e) {
-    EXPECT_STREQ(e.what(),
-                 "Datei /SZEN/HAFEN.QX1 kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
-  }
-  try {
-    errors::ThrowFileCreate("/SZEN/HAFEN##A.bmp", EACCES);
-  } catch (const EFCreateError& e) {
-    EXPECT_STREQ(e.what(), "Datei \"/SZEN/HAFEN##A.bmp\" kann nicht erstellt werden. Zugriff verweigert");
-  }
+  using test_support::ErrorOf;
+  EXPECT_EQ(ErrorOf<EFOpenError>([] { errors::ThrowFileOpen("/SZEN/HAFEN.QX1", ENOENT); }),
+            "Datei /SZEN/HAFEN.QX1 kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
+  EXPECT_EQ(ErrorOf<EFCreateError>([] { errors::ThrowFileCreate("/SZEN/HAFEN##A.bmp", EACCES); }),
+            "Datei \"/SZEN/HAFEN##A.bmp\" kann nicht erstellt werden. Zugriff verweigert");
   EXPECT_THROW(errors::ThrowJpeg(53), EJPEG);
-  try {
-    errors::ThrowCannotAssign("TIcon", "TBitmap");
-  } catch (const Exception& e) {
-    EXPECT_STREQ(e.what(), "TIcon kann nicht zu TBitmap zugewiesen werden");
-  }
+  EXPECT_EQ(ErrorOf([] { errors::ThrowCannotAssign("TIcon", "TBitmap"); }), "TIcon kann nicht zu TBitmap zugewiesen werden");
 }

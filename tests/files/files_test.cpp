@@ -12,39 +12,27 @@
 #include "files/chosen_folder.h"
 #include "files/folder_listing.h"
 #include "files/name_text.h"
+#include "support/temp_folder.h"
+#include "support/error_of.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder : public ::testing::Test {
+class InFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("vk-files-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override {
-    fs::permissions(root_, fs::perms::owner_all);
-    fs::remove_all(root_);
-  }
-  std::string Put(const std::string& rel, const std::string& content) {
-    const fs::path p = root_ / rel;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-    return p.string();
-  }
+  std::string Put(const std::string& rel, const std::string& content) { return folder_.PutText(rel, content); }
   static std::string Content(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static std::string Upper(std::string s) { return files::AsciiUpperCase(std::move(s)); }
-  fs::path root_;
+  test_support::TempFolder folder_{"files"};
+  const fs::path& root_ = folder_.path();
 };
 
-using FileNames = TempFolder;
-using Replacing = TempFolder;
+using FileNames = InFolder;
+using Replacing = InFolder;
 
 }  // namespace
 
@@ -77,13 +65,8 @@ TEST_F(FileNames, folders_and_missing_files_do_not_exist_as_files) {
 
 TEST_F(FileNames, reading_a_missing_file_names_the_path_as_asked) {
   const std::string asked = root_.string() + "/FEHLT.QX1";
-  try {
-    files::ReadFile(asked);
-    FAIL() << "no error";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Datei " + asked + " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
-  }
+  EXPECT_EQ(test_support::ErrorOf<EFOpenError>([&] { files::ReadFile(asked); }),
+            "Datei " + asked + " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
 }
 
 TEST_F(Replacing, an_existing_file_of_any_case_is_replaced_and_keeps_its_mode) {
@@ -105,13 +88,10 @@ TEST_F(Replacing, a_read_only_target_or_missing_folder_is_not_created_and_stays)
   for (int i = 0; i < 20; ++i) EXPECT_THROW(files::WriteFile(target, std::vector<uint8_t>{'x'}), EFCreateError);
   EXPECT_EQ(openDescriptors(), before) << "a refused write keeps the folder open";
   EXPECT_EQ(Content(target), "keep");
-  try {
-    files::WriteFile(root_.string() + "/NEU/HAFEN##A.bmp", std::vector<uint8_t>{'x'});
-    FAIL() << "no error";
-  } catch (const EFCreateError& e) {
-    EXPECT_NE(std::string(e.what()).find("Datei \"" + root_.string() + "/NEU/HAFEN##A.bmp\" kann nicht erstellt werden."),
-              std::string::npos);
-  }
+  const std::string error = test_support::ErrorOf<EFCreateError>(
+      [&] { files::WriteFile(root_.string() + "/NEU/HAFEN##A.bmp", std::vector<uint8_t>{'x'}); });
+  EXPECT_NE(error.find("Datei \"" + root_.string() + "/NEU/HAFEN##A.bmp\" kann nicht erstellt werden."), std::string::npos)
+      << error;
 }
 
 TEST_F(Replacing, a_write_that_fails_part_way_leaves_the_old_file_intact) {
@@ -183,8 +163,8 @@ TEST_F(Replacing, gathered_pieces_arrive_in_order_and_a_failure_part_way_keeps_t
 }
 
 namespace {
-using ChosenFolderNames = TempFolder;
-using FolderListings = TempFolder;
+using ChosenFolderNames = InFolder;
+using FolderListings = InFolder;
 }  // namespace
 
 TEST_F(ChosenFolderNames, derived_names_are_found_in_the_chosen_files_folder_in_order_of_preference) {

@@ -16,6 +16,8 @@
 #include "graphics/bitmap.h"
 #include "graphics/bmp_io.h"
 #include "support/bmp_builder.h"
+#include "support/temp_folder.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -121,35 +123,19 @@ struct Outcome {
 
 class BmpFileReading : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("vk-bmpfile-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   Outcome FromFile(const std::vector<uint8_t>& bytes) {
-    const std::string path = (folder_ / "bild.bmp").string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string path = folder_.Put("bild.bmp", bytes);
     Outcome o;
-    try {
-      o.bitmap.LoadFromFile(path);
-    } catch (const Exception& e) {
-      o.error = e.what();
-    }
+    o.error = test_support::ErrorOf([&] { o.bitmap.LoadFromFile(path); });
     return o;
   }
 
-  std::filesystem::path folder_;
+  test_support::TempFolder folder_{"bmpfile"};
 };
 
 Outcome FromMemory(const std::vector<uint8_t>& bytes) {
   Outcome o;
-  try {
-    ReadBitmapBytes(o.bitmap, bytes);
-  } catch (const Exception& e) {
-    o.error = e.what();
-  }
+  o.error = test_support::ErrorOf([&] { ReadBitmapBytes(o.bitmap, bytes); });
   return o;
 }
 

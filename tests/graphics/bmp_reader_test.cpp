@@ -18,6 +18,8 @@
 #include "graphics/bmp_io.h"
 #include "support/bmp_builder.h"
 #include "support/limit_guards.h"
+#include "support/temp_folder.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -339,12 +341,7 @@ class RejectsFile : public ::testing::TestWithParam<FailCase> {};
 TEST_P(RejectsFile, with_message) {
   const FailCase& c = GetParam();
   TBitmap b;
-  try {
-    ReadBitmapBytes(b, c.file);
-    FAIL() << "no failure";
-  } catch (const Exception& e) {
-    EXPECT_EQ(std::string(e.what()), c.message);
-  }
+  EXPECT_EQ(test_support::ErrorOf([&] { ReadBitmapBytes(b, c.file); }), c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bmp, RejectsFile, ::testing::ValuesIn(FailCases()),
@@ -494,30 +491,18 @@ TEST(BmpRead, run_length_file_keeps_its_bytes_and_no_palette) {
 }
 
 TEST(BmpRead, load_from_file_and_missing_file_message) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("vk-bmp-read-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const test_support::TempFolder dir("bmp-read");
   BmpFields f;
   f.pixels = Rows({{0x00, 0x00, 0xFF}});
-  const auto bytes = BuildBmp(f);
-  {
-    std::ofstream out(dir / "strip.qx1", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
   TBitmap b;
-  b.LoadFromFile((dir / "strip.qx1").string());
+  b.LoadFromFile(dir.Put("strip.qx1", BuildBmp(f)));
   EXPECT_EQ(b.PixelFormat(), pf24bit);
   EXPECT_EQ(ColourAt(b, 0, 0), clRed);
 
-  const std::string missing = (dir / "none.bmp").string();
-  try {
-    b.LoadFromFile(missing);
-    ADD_FAILURE() << "no failure";
-  } catch (const EFOpenError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Datei " + missing + " kann nicht geöffnet werden. ", 0), 0u) << e.what();
-  }
+  const std::string missing = dir / "none.bmp";
+  const std::string error = test_support::ErrorOf<EFOpenError>([&] { b.LoadFromFile(missing); });
+  EXPECT_EQ(error.rfind("Datei " + missing + " kann nicht geöffnet werden. ", 0), 0u) << error;
   EXPECT_EQ(b.Width(), 1) << "a failed load keeps the bitmap";
-  fs::remove_all(dir);
 }
 
 }  // namespace

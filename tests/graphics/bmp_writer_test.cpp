@@ -15,6 +15,7 @@
 #include "graphics/palette.h"
 #include "support/bmp_builder.h"
 #include "support/bmp_parse.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -424,13 +425,8 @@ TEST(BmpWrite, core_form_keeps_low_halves_of_the_size) {
 
 class BmpSave : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("vk-bmp-write-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
+  std::string Path(const char* name) const { return dir_ / name; }
+  test_support::TempFolder dir_{"bmp-write"};
 };
 
 TEST_F(BmpSave, empty_bitmap_gives_empty_file) {

@@ -16,6 +16,7 @@
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 #include "support/pixel_fixture.h"
+#include "support/temp_folder.h"
 
 using pixfix::ColourAt;
 using pixfix::Rows24;
@@ -310,9 +311,8 @@ TEST(CanvasSettings, stay_when_the_picture_is_replaced_and_go_with_copies) {
   f.width = 3;
   f.pixels = bmptest::Rows({std::vector<uint8_t>(9, 0x40)});
   const std::vector<uint8_t> bmp = bmptest::BuildBmp(f);
-  const std::string file =
-      (std::filesystem::temp_directory_path() / ("vk-canvas-settings-" + std::to_string(::getpid()) + ".bmp")).string();
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), std::streamsize(bmp.size()));
+  const test_support::TempFolder folder("canvas-settings");
+  const std::string file = folder.Put("bild.bmp", bmp);
   TJPEGImage jpeg;
   jpeg.LoadFromBytes(jpeg_fixture::EncodeRgb(4, 2, std::vector<uint8_t>(4 * 2 * 3, 0x80)));
 
@@ -339,5 +339,4 @@ TEST(CanvasSettings, stay_when_the_picture_is_replaced_and_go_with_copies) {
     EXPECT_EQ(after.Canvas().CopyMode, uint32_t(SRCAND));
     EXPECT_EQ(after.Canvas().Brush.Color, clAqua);
   }
-  std::filesystem::remove(file);
 }

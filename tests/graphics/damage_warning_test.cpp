@@ -24,6 +24,7 @@
 #include "graphics/picture_warnings.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -94,23 +95,15 @@ std::vector<BitmapCase> BitmapCases() {
 
 class BitmapDamage : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("vk-damage-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   std::vector<std::string> FromFile(const std::vector<uint8_t>& bytes) {
-    const std::string path = (folder_ / "streifen.qx1").string();
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const std::string path = folder_.Put("streifen.qx1", bytes);
     Warnings warnings;
     TBitmap b;
     b.LoadFromFile(path);
     return warnings.Texts();
   }
 
-  std::filesystem::path folder_;
+  test_support::TempFolder folder_{"damage"};
 };
 
 TEST_F(BitmapDamage, pixel_data_that_end_early_load_with_one_warning) {

@@ -14,6 +14,7 @@
 #include "graphics/jpeg_image.h"
 #include "support/jpeg_fixture.h"
 #include "support/limit_guards.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -129,12 +130,7 @@ TEST_F(JpegTest, empty_file_loads_as_empty_picture_and_fails_only_when_decoded) 
   TBitmap target;
   target.Reset(3, 2, pf24bit, 24);
   target.ScanLine(1)[4] = 0x5A;
-  try {
-    jpeg.DecodeTo(target);
-    FAIL() << "an empty JPEG decoded";
-  } catch (const EJPEG& e) {
-    EXPECT_EQ(e.what(), JpegMessage(JERR_INPUT_EMPTY));  // #42
-  }
+  EXPECT_EQ(test_support::ErrorOf<EJPEG>([&] { jpeg.DecodeTo(target); }), JpegMessage(JERR_INPUT_EMPTY));  // #42
   EXPECT_EQ(target.Width(), 3);
   EXPECT_EQ(target.PixelFormat(), pf24bit);
   EXPECT_EQ(target.ScanLine(1)[4], 0x5A);
@@ -157,12 +153,7 @@ TEST_F(JpegTest, unreadable_header_raises_message_code_and_keeps_previous_pictur
   for (const Case& c : cases) {
     TJPEGImage jpeg;
     jpeg.LoadFromBytes(previous);
-    try {
-      jpeg.LoadFromBytes(c.bytes);
-      ADD_FAILURE() << c.name << " loaded";
-    } catch (const EJPEG& e) {
-      EXPECT_EQ(e.what(), JpegMessage(c.code)) << c.name;
-    }
+    EXPECT_EQ(test_support::ErrorOf<EJPEG>([&] { jpeg.LoadFromBytes(c.bytes); }), JpegMessage(c.code)) << c.name;
     EXPECT_EQ(std::vector<uint8_t>(jpeg.Data().begin(), jpeg.Data().end()), previous) << c.name;
     EXPECT_EQ(jpeg.Width(), 8) << c.name;
   }
@@ -318,12 +309,7 @@ TEST_F(JpegTest, picture_too_large_for_a_bitmap_is_refused_before_decoding) {
   jpeg.LoadFromBytes(file);
   EXPECT_EQ(jpeg.Width(), 60000);
   TBitmap bitmap;
-  try {
-    jpeg.DecodeTo(bitmap);
-    FAIL() << "a 60000 x 60000 picture decoded";
-  } catch (const EOutOfResources& e) {
-    EXPECT_STREQ(e.what(), "Systemressourcen erschöpft.");
-  }
+  EXPECT_EQ(test_support::ErrorOf<EOutOfResources>([&] { jpeg.DecodeTo(bitmap); }), "Systemressourcen erschöpft.");
   EXPECT_TRUE(bitmap.Empty());
 }
 
@@ -333,12 +319,7 @@ TEST_F(JpegTest, decoder_buffers_beyond_the_bitmap_bound_fail_with_jpeg_error) {
   const auto file = jpeg_fixture::EncodeGray(256, 256, GradientGray(256, 256),
                                              [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); });
   TBitmap::SetMaxBitmapBytes(100000);
-  try {
-    Decode(file);
-    FAIL() << "decoded beyond the bound";
-  } catch (const EJPEG& e) {
-    EXPECT_EQ(e.what(), JpegMessage(JERR_NO_BACKING_STORE));
-  }
+  EXPECT_EQ(test_support::ErrorOf<EJPEG>([&] { Decode(file); }), JpegMessage(JERR_NO_BACKING_STORE));
   TBitmap::SetMaxBitmapBytes(1000000);
   EXPECT_EQ(Decode(file).Height(), 256);
 }
@@ -564,12 +545,7 @@ TEST_F(JpegTest, bitmaps_of_other_formats_encode_with_their_colours) {
 TEST_F(JpegTest, bitmap_wider_than_jpeg_allows_raises_jpeg_error) {
   TBitmap wide;
   wide.Reset(65501, 1, pf24bit, 24);
-  try {
-    TJPEGImage::Encode(wide);
-    FAIL() << "encoded a picture 65501 pixels wide";
-  } catch (const EJPEG& e) {
-    EXPECT_EQ(e.what(), JpegMessage(JERR_IMAGE_TOO_BIG));
-  }
+  EXPECT_EQ(test_support::ErrorOf<EJPEG>([&] { TJPEGImage::Encode(wide); }), JpegMessage(JERR_IMAGE_TOO_BIG));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "errors/errors.h"
 #include "support/limit_guards.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -45,12 +46,8 @@ void WithinSeconds(std::future<F>& result, const char* what) {
 }
 
 void ExpectOutOfResources(uint64_t bytes) {
-  try {
-    MemoryCharge charge(bytes);
-    ADD_FAILURE() << bytes << " bytes were charged";
-  } catch (const EOutOfResources& e) {
-    EXPECT_STREQ("Systemressourcen erschöpft.", e.what());
-  }
+  EXPECT_EQ("Systemressourcen erschöpft.", test_support::ErrorOf<EOutOfResources>([&] { MemoryCharge charge(bytes); }))
+      << bytes << " bytes";
 }
 
 TEST(MemoryBudgetDefault, IsAQuarterOfThePhysicalMemory) {
@@ -111,12 +108,7 @@ TEST_F(MemoryBudgetTest, ReservationsNestAndBelongToTheirThread) {
   // A nested reservation that does not fit beside its own thread's fails instead of waiting.
   auto nested = std::async(std::launch::async, [] {
     MemoryReservation mine(700);
-    try {
-      MemoryReservation more(100);
-      return std::string("reserved");
-    } catch (const EOutOfResources& e) {
-      return std::string(e.what());
-    }
+    return test_support::ErrorOf<EOutOfResources>([] { MemoryReservation more(100); });
   });
   WithinSeconds(nested, "nested reservation");
   EXPECT_EQ("Systemressourcen erschöpft.", nested.get()) << "300 + 700 leave nothing for 100 more";
@@ -129,14 +121,8 @@ TEST_F(MemoryBudgetTest, ReservationsNestAndBelongToTheirThread) {
 
 TEST_F(MemoryBudgetTest, AReservationLargerThanTheBudgetFailsAtOnce) {
   MemoryReservation holder(900);  // would make any waiting reservation wait
-  auto attempt = std::async(std::launch::async, [] {
-    try {
-      MemoryReservation tooBig(1001);
-      return std::string("reserved");
-    } catch (const EOutOfResources& e) {
-      return std::string(e.what());
-    }
-  });
+  auto attempt = std::async(std::launch::async,
+                            [] { return test_support::ErrorOf<EOutOfResources>([] { MemoryReservation tooBig(1001); }); });
   WithinSeconds(attempt, "too large reservation");
   EXPECT_EQ("Systemressourcen erschöpft.", attempt.get());
 }

@@ -21,6 +21,8 @@
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 #include "support/limit_guards.h"
+#include "support/temp_folder.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -29,17 +31,9 @@ namespace fs = std::filesystem;
 class PictureBudget : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vk-picture-budget-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     base_ = MemoryChargedBytes();
   }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-  }
+  std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) { return dir_.Put(name, bytes); }
   // A file of size bytes that begins with head; the rest is a hole, so it takes no disk.
   std::string PutSparse(const std::string& name, const std::vector<uint8_t>& head, uint64_t size) {
     const std::string path = Put(name, head);
@@ -48,49 +42,18 @@ class PictureBudget : public ::testing::Test {
   }
   uint64_t Charged() const { return MemoryChargedBytes() - base_; }
 
-  fs::path dir_;
+  test_support::TempFolder dir_{"picture-budget"};
   uint64_t base_ = 0;
   support::MemoryBudgetGuard budget_;
 };
 
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 // A run-length file declaring width x height whose data are count "move by nothing" steps:
 // a file of any size that draws no pixel.
 std::vector<uint8_t> IdleRunLength(int width, int height, size_t count) {
-  bmptest::BmpFields f;
-  f.width = width;
-  f.height = height;
-  f.bitCount = 8;
-  f.compression = 1;
-  f.table = {clBlack, clWhite};
-  f.clrUsed = 2;
-  for (size_t i = 0; i < count; ++i) f.pixels.insert(f.pixels.end(), {0, 2, 0, 0});
-  f.pixels.insert(f.pixels.end(), {1, 1, 0, 1});  // one white pixel, end of picture
-  return bmptest::BuildBmp(f);
+  return bmptest::RunLength8(width, height, {clBlack, clWhite}).Idle(count).Run(1, 1).File();  // one white pixel
 }
 
-// A JPEG of 16 x 16 grey pixels whose frame header claims width x height: a file of a few
-// hundred bytes that decodes, cut short, to a picture of that size.
-std::vector<uint8_t> DeclaredJpeg(int width, int height) {
-  std::vector<uint8_t> file = jpeg_fixture::EncodeGray(16, 16, std::vector<uint8_t>(256, 0x80));
-  for (size_t i = 0; i + 8 < file.size(); ++i) {
-    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-      file[i + 5] = uint8_t(height >> 8), file[i + 6] = uint8_t(height);
-      file[i + 7] = uint8_t(width >> 8), file[i + 8] = uint8_t(width);
-      return file;
-    }
-  }
-  ADD_FAILURE() << "no frame header";
-  return file;
-}
+using jpeg_fixture::DeclaredJpeg;
 
 TEST_F(PictureBudget, BitmapsChargeTheirPixelsAndTheirCopiesAndGiveThemBack) {
   {
@@ -134,9 +97,9 @@ TEST_F(PictureBudget, PicturesPastTheBudgetFailWithTheMessageBeforeTakingMemory)
        landscape},
   };
   const std::string baseline = Put("f.jpg", jpeg_fixture::EncodeRgb(2000, 2000, std::vector<uint8_t>(2000 * 2000 * 3, 0x40)));
-  EXPECT_EQ("", MessageOf([&] { landscape(baseline); })) << "the same picture in one scan fits";
+  EXPECT_EQ("", test_support::ErrorOf([&] { landscape(baseline); })) << "the same picture in one scan fits";
   for (const Case& c : cases) {
-    EXPECT_EQ("Systemressourcen erschöpft.", MessageOf([&] { c.load(c.path); })) << c.name;
+    EXPECT_EQ("Systemressourcen erschöpft.", test_support::ErrorOf([&] { c.load(c.path); })) << c.name;
     EXPECT_EQ(0u, Charged()) << c.name << ": a refused picture keeps nothing charged";
   }
   EXPECT_LT(fs::file_size(cases[3].path), 3000u);
@@ -175,7 +138,7 @@ TEST_F(PictureBudget, FilesAreJudgedOnTheirFirstBytesNotReadWhole) {
        "TIcon kann nicht zu TBitmap zugewiesen werden"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.message, MessageOf([&] { c.load(c.path); })) << c.name;
+    EXPECT_EQ(c.message, test_support::ErrorOf([&] { c.load(c.path); })) << c.name;
     EXPECT_EQ(0u, Charged()) << c.name;
   }
 }
@@ -214,7 +177,7 @@ TEST_F(PictureBudget, EncodingToASinkGivesTheSameFileWithoutHoldingIt) {
   EXPECT_LE(mostCharged, b.Stride() * 500 + (uint64_t(1) << 18)) << "the bitmap and one chunk";
 
   // A sink that fails ends the encoding with its own error.
-  EXPECT_EQ("Stream-Schreibfehler", MessageOf([&] {
+  EXPECT_EQ("Stream-Schreibfehler", test_support::ErrorOf([&] {
               TJPEGImage::EncodeTo(b, [](std::span<const uint8_t>) { errors::ThrowWriteError(); });
             }));
 }

@@ -14,6 +14,7 @@
 #include "graphics/jpeg_image.h"
 #include "graphics/picture.h"
 #include "support/jpeg_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -44,23 +45,11 @@ std::vector<uint8_t> JpegFile() { return jpeg_fixture::EncodeRgb(64, 64, jpeg_fi
 
 class PictureTest : public ::testing::Test {
  protected:
-  PictureTest()
-      : dir_(fs::temp_directory_path() /
-             ("vk-picture-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::create_directories(dir_);
-  }
-  ~PictureTest() override { fs::remove_all(dir_); }
-
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = (dir_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-  }
-  std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) { return dir_.Put(name, bytes); }
+  std::string PathOf(const std::string& name) const { return dir_ / name; }
 
  private:
-  fs::path dir_;
+  test_support::TempFolder dir_{"picture"};
 };
 
 template <class Error>

@@ -8,6 +8,7 @@
 #include "graphics/palette.h"
 #include "support/limit_guards.h"
 #include "support/pixel_fixture.h"
+#include "support/error_of.h"
 
 using pixfix::ColourAt;
 using pixfix::Rows24;
@@ -270,12 +271,7 @@ TEST(PixelFormat, custom_raises_and_leaves_the_bitmap_as_it_was) {
   b.FileInfo().ReadDepth = true;
   b.SetRleFile({1, 2, 3});
   const TBitmap before = b;
-  try {
-    b.SetPixelFormat(pfCustom);
-    FAIL() << "no error";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "Ungültiges Pixel-Format");
-  }
+  EXPECT_EQ(test_support::ErrorOf<EInvalidGraphic>([&] { b.SetPixelFormat(pfCustom); }), "Ungültiges Pixel-Format");
   EXPECT_EQ(b.PixelFormat(), pf8bit);
   EXPECT_EQ(b.BitCount(), 8);
   EXPECT_EQ(b.Palette(), before.Palette());

@@ -17,6 +17,8 @@
 #include "scenario/engine.h"
 #include "scenario/scenario_files.h"
 #include "scenario/test_window.h"
+#include "support/temp_folder.h"
+#include "support/error_of.h"
 
 namespace hostile {
 
@@ -34,36 +36,14 @@ inline std::vector<uint8_t> MaskStrip(int n, int w = 40, int h = 8) {
 
 class HostileFolder : public ::testing::Test {
  public:  // the cases of a table prepare folders through the fixture
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("vk-hostile-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Clear(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { Clear(root_); }
-
-  static void Clear(const fs::path& p) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(p, ec))) return;
-    for (auto it = fs::recursive_directory_iterator(p, ec); it != fs::recursive_directory_iterator(); ++it)
-      if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0755);
-    ::chmod(p.c_str(), 0755);
-    fs::remove_all(p, ec);
-  }
+  static void Clear(const fs::path& p) { test_support::RemoveTree(p); }
 
   std::string Path(const std::string& rel) const { return (root_ / rel).string(); }
-  void Put(const std::string& rel, const std::vector<uint8_t>& bytes) const {
-    fs::create_directories((root_ / rel).parent_path());
-    std::ofstream(root_ / rel, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  void Put(const std::string& rel, const std::string& text) const {
-    Put(rel, std::vector<uint8_t>(text.begin(), text.end()));
-  }
+  void Put(const std::string& rel, const std::vector<uint8_t>& bytes) const { folder_.Put(rel, bytes); }
+  void Put(const std::string& rel, const std::string& text) const { folder_.PutText(rel, text); }
   std::string Get(const std::string& rel) const {
-    std::ifstream in(root_ / rel, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    const std::vector<uint8_t> bytes = folder_.Get(rel);
+    return std::string(bytes.begin(), bytes.end());
   }
 
   // A scenario in folder dir: landscape name + ext (24 bits, w x h) and mask strips 1..strips.
@@ -106,16 +86,14 @@ class HostileFolder : public ::testing::Test {
     scenario::Scenario s;
     fixture::TestWindow window;
     window.choice = landscape;
-    try {
+    return test_support::ErrorOf([&] {
       scenario::Load(s, window);
       scenario::Save(s, window);
-    } catch (const Exception& e) {
-      return e.what();
-    }
-    return "";
+    });
   }
 
-  fs::path root_;
+  test_support::TempFolder folder_{"hostile"};
+  const fs::path& root_ = folder_.path();
 };
 
 inline std::string Shout(std::string s) { return fixture::Shout(std::move(s)); }

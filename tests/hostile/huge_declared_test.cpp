@@ -26,6 +26,8 @@
 #include "scenario/headless_window.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
+#include "support/temp_folder.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -75,15 +77,12 @@ Outcome InChild(const std::string& landscape, uint64_t budget, bool save) {
     SetMemoryBudgetBytes(budget);
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
     const uint64_t before = StatusKb("VmRSS");
-    std::string message;
-    try {
+    const std::string message = test_support::ErrorOf([&] {
       scenario::Scenario s;
       scenario::HeadlessWindow window(landscape);
       scenario::Load(s, window);
       if (save) scenario::Save(s, window);
-    } catch (const Exception& e) {
-      message = e.what();
-    }
+    });
     const uint64_t peak = StatusKb("VmHWM");
     const std::string report = std::to_string(peak > before ? peak - before : 0) + "\n" + message;
     if (::write(fds[1], report.data(), report.size()) < 0) ::_exit(2);
@@ -117,25 +116,7 @@ Outcome InChild(const std::string& landscape, uint64_t budget, bool save) {
   return outcome;
 }
 
-class Folder {
- public:
-  Folder() : path_(fs::temp_directory_path() / ("vk-huge-" + std::to_string(::getpid()))) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Folder() { fs::remove_all(path_); }
-  std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    const std::string path = (path_ / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return path;
-  }
-  void Clear() const {
-    for (const auto& e : fs::directory_iterator(path_)) fs::remove_all(e.path());
-  }
-
- private:
-  fs::path path_;
-};
+using Folder = test_support::TempFolder;
 
 // The files of each case.
 std::vector<uint8_t> SmallLandscape() {
@@ -153,30 +134,12 @@ using bmptest::Declared;
 
 // A run-length file declaring width x height with `idle` steps that move by nothing.
 std::vector<uint8_t> RunLength(int width, int height, size_t idle) {
-  bmptest::BmpFields f;
-  f.width = width;
-  f.height = height;
-  f.bitCount = 8;
-  f.compression = 1;
-  f.table = {clBlack, clWhite};
-  f.clrUsed = 2;
-  f.pixels.reserve(idle * 4 + 64);
-  for (int row = 0; row < 100; ++row) f.pixels.insert(f.pixels.end(), {10, 1, 0, 0});  // a few white runs
-  for (size_t i = 0; i < idle; ++i) f.pixels.insert(f.pixels.end(), {0, 2, 0, 0});
-  f.pixels.insert(f.pixels.end(), {0, 1});
-  return bmptest::BuildBmp(f);
+  bmptest::RunLength8 file(width, height, {clBlack, clWhite});
+  for (int row = 0; row < 100; ++row) file.Run(10, 1).EndOfLine();  // a few white runs
+  return file.Idle(idle).File();
 }
 
-std::vector<uint8_t> DeclaredJpeg(int width, int height) {
-  std::vector<uint8_t> file = jpeg_fixture::EncodeGray(16, 16, std::vector<uint8_t>(256, 0x80));
-  for (size_t i = 0; i + 8 < file.size(); ++i)
-    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
-      file[i + 5] = uint8_t(height >> 8), file[i + 6] = uint8_t(height);
-      file[i + 7] = uint8_t(width >> 8), file[i + 8] = uint8_t(width);
-      break;
-    }
-  return file;
-}
+using jpeg_fixture::DeclaredJpeg;
 
 struct Case {
   const char* name;
@@ -220,7 +183,7 @@ const std::vector<Case> kCases = {
 };
 
 TEST(HugeDeclared, small_files_declaring_huge_pictures_fail_under_a_small_budget_without_taking_memory) {
-  Folder dir;
+  Folder dir("huge");
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     dir.Clear();
@@ -246,7 +209,7 @@ TEST(HugeDeclared, short_files_load_under_a_large_budget_without_touching_what_t
       {2, 32 * 1024},
       {5, (96 + 48) * 1024},  // the file's 96 MiB once, not twice
   };
-  Folder dir;
+  Folder dir("huge");
   for (const Loadable& row : rows) {
     const Case& c = kCases[row.index];
     SCOPED_TRACE(c.name);

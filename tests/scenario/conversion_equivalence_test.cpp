@@ -13,6 +13,7 @@
 #include "scenario/engine.h"
 #include "scenario/strip_layout.h"
 #include "strip_fixture.h"
+#include "support/error_of.h"
 
 using namespace scenario;
 
@@ -227,17 +228,8 @@ void ExpectSameScenario(Scenario& actual, Scenario& expected, const std::string&
 
 // Runs both, each possibly failing with a message; both must fail alike or not at all.
 void RunBoth(Scenario& actual, Scenario& expected, const std::string& what) {
-  std::string actualError, expectedError;
-  try {
-    Convert(actual);
-  } catch (const Exception& e) {
-    actualError = e.what();
-  }
-  try {
-    ReferenceConvert(expected);
-  } catch (const Exception& e) {
-    expectedError = e.what();
-  }
+  const std::string actualError = test_support::ErrorOf([&] { Convert(actual); });
+  const std::string expectedError = test_support::ErrorOf([&] { ReferenceConvert(expected); });
   EXPECT_EQ(actualError, expectedError) << what;
 }
 

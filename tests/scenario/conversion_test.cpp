@@ -4,6 +4,7 @@
 #include "scenario/engine.h"
 #include "scenario/strip_layout.h"
 #include "strip_fixture.h"
+#include "support/error_of.h"
 
 using namespace scenario;
 using fixture::ColourAt;
@@ -126,12 +127,7 @@ TEST(MaskToKeyed, a_custom_landscape_format_fails_after_content_and_marker) {
   landscape.SetMasks({0x3FF00000, 0x000FFC00, 0x000003FF});
   TBitmap strip = fixture::Strip{10, 3, clBlack, {0, 0, 0, 0}, [](int, int) { return clWhite; }}.Build();
   Scenario s = Loaded(std::move(strip), 1, std::move(landscape));
-  try {
-    Convert(s);
-    FAIL() << "no error";
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_STREQ(e.what(), "Ungültiges Pixel-Format");
-  }
+  EXPECT_EQ(test_support::ErrorOf<EInvalidGraphic>([&] { Convert(s); }), "Ungültiges Pixel-Format");
   EXPECT_EQ(StripOf(s).PixelFormat(), pf24bit);
   EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clAqua);
   EXPECT_EQ(ColourAt(StripOf(s), 5, 0), clAqua);

@@ -5,6 +5,7 @@
 #include "scenario_files.h"
 #include "support/jpeg_fixture.h"
 #include "test_window.h"
+#include "support/error_of.h"
 
 using namespace scenario;
 using fixture::ColourAt;
@@ -28,12 +29,7 @@ std::vector<uint8_t> Jpeg(int w, int h) {
 }
 
 std::string ErrorOf(Scenario& s, TestWindow& window) {
-  try {
-    Load(s, window);
-  } catch (const Exception& e) {
-    return e.what();
-  }
-  return "";
+  return test_support::ErrorOf([&] { Load(s, window); });
 }
 
 }  // namespace
@@ -96,15 +92,8 @@ TEST(Loading, band_height_and_strip_form_follow_strip_one) {
 
 TEST(Loading, landscape_kind_follows_extension_and_depth) {
   const std::vector<TColor> sixteen(16, clBlack);
-  // RLE8: a run of 2 pixels of index 1, end of line, end of bitmap.
-  bmptest::BmpFields rle;
-  rle.width = 2;
-  rle.height = 1;
-  rle.bitCount = 8;
-  rle.compression = 1;
-  rle.table = {clBlack, clRed};
-  rle.clrUsed = 2;  // a short colour table
-  rle.pixels = {2, 1, 0, 0, 0, 1};
+  // RLE8 with a short colour table: a run of 2 pixels of index 1, end of line, end of bitmap.
+  const auto rle = bmptest::RunLength8(2, 1, {clBlack, clRed}).Run(2, 1).EndOfLine().File();
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -114,7 +103,7 @@ TEST(Loading, landscape_kind_follows_extension_and_depth) {
       {"k.Bmp", fixture::BmpIndexed(4, 4, 2, sixteen, [](int, int) { return 3; }), 0},
       {"k.bmp", fixture::BmpIndexed(8, 4, 2, sixteen, [](int, int) { return 3; }), 1},
       {"k.bmp", fixture::Bmp24(4, 2, Land), 1},
-      {"k.bmp", bmptest::BuildBmp(rle), 0},
+      {"k.bmp", rle, 0},
       {"k.bmp", {}, 0},  // an empty file is an empty landscape
       {"k.jpg", Jpeg(8, 8), 2},
       {"k.JPEG", Jpeg(8, 8), 2},

@@ -35,20 +35,12 @@ std::vector<uint8_t> LandRgb(int w, int h) {
 
 // A run-length 8-bit file: each row one run per 100 pixels of palette index (x / 100 + y) % 4.
 std::vector<uint8_t> Rle8(int w, int h) {
-  bmptest::BmpFields f;
-  f.width = w;
-  f.height = h;
-  f.bitCount = 8;
-  f.compression = 1;
-  f.table = {clRed, clGreen, clBlue, clWhite};
-  f.clrUsed = 4;
+  bmptest::RunLength8 file(w, h, {clRed, clGreen, clBlue, clWhite});
   for (int y = h - 1; y >= 0; --y) {
-    for (int x = 0; x < w; x += 100)
-      f.pixels.insert(f.pixels.end(), {uint8_t(std::min(100, w - x)), uint8_t((x / 100 + y) % 4)});
-    f.pixels.insert(f.pixels.end(), {0, 0});
+    for (int x = 0; x < w; x += 100) file.Run(std::min(100, w - x), uint8_t((x / 100 + y) % 4));
+    file.EndOfLine();
   }
-  f.pixels.insert(f.pixels.end(), {0, 1});
-  return bmptest::BuildBmp(f);
+  return file.File();
 }
 
 struct LandscapeCase {

@@ -13,6 +13,7 @@
 #include "support/bmp_parse.h"
 #include "support/jpeg_fixture.h"
 #include "test_window.h"
+#include "support/error_of.h"
 
 using namespace scenario;
 using fixture::Folder;
@@ -47,12 +48,7 @@ struct Loaded {
     window.resizes = 0;
   }
   std::string SaveError() {
-    try {
-      Save(s, window);
-    } catch (const Exception& e) {
-      return e.what();
-    }
-    return "";
+    return test_support::ErrorOf([&] { Save(s, window); });
   }
 };
 
@@ -159,15 +155,8 @@ TEST(Saving, landscape_format_follows_strip_form_and_kind) {
 
 TEST(Saving, a_run_length_landscape_is_written_back_byte_for_byte) {
   Folder dir("save-rle");
-  bmptest::BmpFields rle;
-  rle.width = 5;
-  rle.height = 2;
-  rle.bitCount = 8;
-  rle.compression = 1;
-  rle.table = {clBlack, clRed, clLime};
-  rle.clrUsed = 3;  // a short colour table
-  rle.pixels = {5, 1, 0, 0, 3, 2, 0, 1};  // row 0: five red; row 1: three lime; end
-  const auto bytes = bmptest::BuildBmp(rle);
+  // A short colour table; row 0: five red; row 1: three lime.
+  const auto bytes = bmptest::RunLength8(5, 2, {clBlack, clRed, clLime}).Run(5, 1).EndOfLine().Run(3, 2).File();
   dir.Put("r.bmp", bytes);
   dir.Put("r.qx1", fixture::MaskStrip1(MaskStrip(10, 4, 0)));
   Loaded run(dir / "r.bmp");

@@ -10,6 +10,7 @@
 
 #include "files/name_text.h"
 #include "scenario/scenario.h"
+#include "support/temp_folder.h"
 
 namespace fixture {
 
@@ -31,35 +32,7 @@ struct TestWindow : scenario::ScenarioWindow {
   }
 };
 
-// A folder of its own for each test, removed afterwards.
-class Folder {
- public:
-  explicit Folder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / ("vk-" + name + "-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~Folder() { std::filesystem::remove_all(path_); }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& path() const { return path_; }
-
-  void Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  std::vector<uint8_t> Get(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-  }
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using Folder = test_support::TempFolder;
 
 // Upper-cases a-z as the program does with chosen paths.
 inline std::string Shout(std::string s) { return files::AsciiUpperCase(std::move(s)); }

@@ -129,4 +129,41 @@ inline std::vector<uint8_t> Rows(std::initializer_list<std::vector<uint8_t>> row
   return out;
 }
 
+// A run-length 8-bit file (RLE8) built record by record: runs, ends of line, and steps that
+// move by nothing, which make a file as long as wanted that draws no pixel.
+class RunLength8 {
+ public:
+  RunLength8(int width, int height, std::vector<TColor> table) {
+    fields_.width = width;
+    fields_.height = height;
+    fields_.bitCount = 8;
+    fields_.compression = 1;
+    fields_.clrUsed = uint32_t(table.size());
+    fields_.table = std::move(table);
+  }
+  // count (1 to 255) pixels of colour index.
+  RunLength8& Run(int count, uint8_t index) {
+    fields_.pixels.insert(fields_.pixels.end(), {uint8_t(count), index});
+    return *this;
+  }
+  RunLength8& EndOfLine() {
+    fields_.pixels.insert(fields_.pixels.end(), {0, 0});
+    return *this;
+  }
+  RunLength8& Idle(size_t steps) {
+    fields_.pixels.reserve(fields_.pixels.size() + 4 * steps + 2);
+    for (size_t i = 0; i < steps; ++i) fields_.pixels.insert(fields_.pixels.end(), {0, 2, 0, 0});
+    return *this;
+  }
+  // Ends the picture with its mark and gives the file (no copy of data that may be large):
+  // the last call on a builder.
+  std::vector<uint8_t> File() {
+    fields_.pixels.insert(fields_.pixels.end(), {0, 1});
+    return BuildBmp(fields_);
+  }
+
+ private:
+  BmpFields fields_;
+};
+
 }  // namespace bmptest

@@ -112,4 +112,19 @@ struct Quadrants {
 // Red, green, blue, and a light orange: no two quadrants alike under any channel swap.
 constexpr Quadrants kQuadrants{{{200, 30, 40}, {20, 180, 60}, {40, 50, 210}, {240, 200, 150}}};
 
+// A JPEG of 16 x 16 grey pixels whose frame header claims width x height: a file of a few
+// hundred bytes that decodes, cut short, to a picture of that size.
+inline std::vector<uint8_t> DeclaredJpeg(int width, int height) {
+  std::vector<uint8_t> file = EncodeGray(16, 16, std::vector<uint8_t>(256, 0x80));
+  for (size_t i = 0; i + 8 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == 0xC0) {
+      file[i + 5] = uint8_t(height >> 8), file[i + 6] = uint8_t(height);
+      file[i + 7] = uint8_t(width >> 8), file[i + 8] = uint8_t(width);
+      return file;
+    }
+  }
+  std::fputs("test fixture: the encoded JPEG has no baseline frame header\n", stderr);
+  std::abort();
+}
+
 }  // namespace jpeg_fixture

@@ -1,0 +1,85 @@
+#pragma once
+// A folder of the test's own under the system's temporary folder, removed with all it holds.
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace test_support {
+
+// Grants the owner every right on p and on each folder below it (links are not followed).
+inline void OpenForRemoval(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(p, ec))) return;
+  std::filesystem::permissions(p, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  for (const auto& e : std::filesystem::directory_iterator(p, ec)) OpenForRemoval(e.path());
+}
+
+// Removes p with all it holds. Tests make folders read-only; their owner may open them again, so
+// a test's leftovers never stay behind in /tmp. A link is removed, never what it points to.
+inline void RemoveTree(const std::filesystem::path& p) {
+  OpenForRemoval(p);
+  std::error_code ec;
+  std::filesystem::remove_all(p, ec);
+}
+
+class TempFolder {
+ public:
+  // mkdtemp makes a name no other process and no earlier run holds; label only helps a reader of /tmp.
+  explicit TempFolder(const std::string& label = "test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("vk-" + label + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
+    path_ = pattern;
+    // Open to all as a folder made by hand would be: some tests run a child as another user in it.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                            std::filesystem::perms::others_exec);
+  }
+  ~TempFolder() { RemoveTree(path_); }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  // Writes bytes to name (a path below the folder; missing folders on the way are made) and
+  // returns the file's path.
+  std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    const std::filesystem::path p = path_ / name;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return p.string();
+  }
+  std::string PutText(const std::string& name, const std::string& text) const {
+    return Put(name, std::vector<uint8_t>(text.begin(), text.end()));
+  }
+  std::vector<uint8_t> Get(const std::string& name) const {
+    std::ifstream in(path_ / name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }
+  // The names directly in the folder, sorted.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Empties the folder and leaves it in place.
+  void Clear() const {
+    for (const auto& e : std::filesystem::directory_iterator(path_)) RemoveTree(e.path());
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace test_support
