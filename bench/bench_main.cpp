@@ -79,7 +79,7 @@ void PrimeSave(SaveCase& c, const std::string& landscape) {
   c.window = std::make_unique<scenario::HeadlessWindow>(landscape);
   scenario::Load(c.scenario, *c.window);
   scenario::Save(c.scenario, *c.window);
-  c.landscapeAsJpeg = c.scenario.StripForm != 1 && c.scenario.LandscapeKind != 0;
+  c.landscapeAsJpeg = !scenario::LandscapeSavedAsBitmap(c.scenario.StripForm, c.scenario.LandscapeKind);
   for (const std::string& planned : scenario::PlannedOutputs(c.scenario)) {
     const std::string path = files::Resolve(planned);
     c.outputs.push_back({fs::path(path).filename().string(), files::ReadFile(path)});
@@ -233,7 +233,7 @@ void RegisterAll(Inputs& in) {
 
   // Converting strip 1 in place, each direction, from the strip as it was read. As in a
   // save, the strip shown is dropped before the next one is read.
-  auto convert = [&in](const TBitmap& pristine, int form) {
+  auto convert = [&in](const TBitmap& pristine, scenario::StripForm form) {
     in.converting.StripForm = form;
     in.converting.iStr.Picture.Clear();
     in.converting.iStr.Picture.Bitmap() = pristine;
@@ -242,8 +242,8 @@ void RegisterAll(Inputs& in) {
       return 0;
     });
   };
-  Add("convert_mask_to_keyed", 10, 9, [&in, convert] { return convert(in.maskStrip, 1); });
-  Add("convert_keyed_to_mask", 10, 9, [&in, convert] { return convert(in.keyedStrip, 0); });
+  Add("convert_mask_to_keyed", 10, 9, [&in, convert] { return convert(in.maskStrip, scenario::StripForm::Mask); });
+  Add("convert_keyed_to_mask", 10, 9, [&in, convert] { return convert(in.keyedStrip, scenario::StripForm::Keyed); });
   Add("convert_floor", 10, 9, [&in] {
     return Timed([&] {
       std::memcpy(in.copyTo.data(), in.copyFrom.data(), in.copyFrom.size());

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;  // refused with a message
   }
   const TBitmap& landscape = s.iBld.Picture.Bitmap();
-  FUZZ_CHECK(s.LandscapeKind == 2, "a .jpg landscape has another kind");
+  FUZZ_CHECK(s.LandscapeKind == scenario::LandscapeKind::Jpeg, "a .jpg landscape has another kind");
   FUZZ_CHECK(s.iBld.Width == landscape.Width() && s.iBld.Height == landscape.Height(), "view and picture differ");
   FUZZ_CHECK(landscape.PixelFormat() == pf24bit || landscape.PixelFormat() == pf8bit, "unexpected pixel format");
   if (int64_t(landscape.Width()) * landscape.Height() > kReencodedPixels) return 0;

@@ -126,7 +126,7 @@ void CheckSaved(scenario::Scenario& s, int width, int height) {
   FUZZ_CHECK(written->Width() == width && written->Height() == height, "the written strip has another size");
   if (written->Empty()) return;
   const TPixelFormat landscape = s.iBld.Picture.Bitmap().PixelFormat();
-  if (s.StripForm != 1) {
+  if (s.StripForm != scenario::StripForm::Mask) {
     // Keyed to mask: a 16-colour mask, black and white only in the content area.
     FUZZ_CHECK(written->PixelFormat() == pf4bit && written->Palette() == StandardPalette16(),
                "a mask strip is not written with the 16-colour palette");
@@ -146,7 +146,8 @@ void CheckSaved(scenario::Scenario& s, int width, int height) {
 }
 
 // Saves in the strip form given; a refusal with a message is an outcome, not a finding.
-void SaveChecked(scenario::Scenario& s, scenario::HeadlessWindow& window, int form, int width, int height) {
+void SaveChecked(scenario::Scenario& s, scenario::HeadlessWindow& window, scenario::StripForm form, int width,
+                 int height) {
   s.StripForm = form;
   try {
     scenario::Save(s, window);
@@ -178,8 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TBitmap& strip = s.iStr.Picture.Bitmap();
   const int width = strip.Width(), height = strip.Height();
   FUZZ_CHECK(s.BandHeight == std::max(height, scenario::kMinBandHeight), "band height does not follow the strip");
-  const int form = s.StripForm;
+  using scenario::StripForm;
+  const StripForm form = s.StripForm;
   SaveChecked(s, window, form, width, height);
-  SaveChecked(s, window, 1 - form, width, height);
+  SaveChecked(s, window, form == StripForm::Mask ? StripForm::Keyed : StripForm::Mask, width, height);
   return 0;
 }

@@ -239,8 +239,8 @@ void TftMain::SyncImages() {
   Place(iStr, scenario_.iStr);
   Place(iSt2, scenario_.iSt2);
   Place(iSt3, scenario_.iSt3);
-  pBld->Tag = scenario_.LandscapeKind;
-  pStr->Tag = scenario_.StripForm;
+  pBld->Tag = static_cast<int>(scenario_.LandscapeKind);
+  pStr->Tag = static_cast<int>(scenario_.StripForm);
 }
 
 scenario::ImageSlot& TftMain::SlotOf(TImage* image) {

@@ -8,6 +8,7 @@
 
 #include "batch/claims.h"
 #include "batch/collect.h"
+#include "scenario/scenario_codes.h"
 
 namespace batch {
 
@@ -18,7 +19,8 @@ struct OutputFile {
 
 struct Outcome {
   std::string landscape;
-  std::optional<int> kind, form;     // known once the load has completed
+  std::optional<scenario::LandscapeKind> kind;  // both known once the load has completed
+  std::optional<scenario::StripForm> form;
   std::vector<OutputFile> outputs;   // written (or planned, on a dry run), in order
   std::vector<std::string> warnings; // "<file>: Warnung: <text>"
   std::string error;                 // "<file>: <message>"; empty when converted

@@ -8,18 +8,37 @@
 
 namespace batch {
 
-std::string DescribeScenario(int kind, int form) {
-  static const char* const kinds[] = {"Bitmap bis 16 Farben", "Bitmap ab 256 Farben", "JPEG"};
-  return "Landschaftsart " + std::to_string(kind) + " (" + kinds[std::clamp(kind, 0, 2)] + "), Streifenform " +
-         std::to_string(form) + (form == 1 ? " (Maske)" : " (Schlüsselfarbe)");
+using scenario::LandscapeKind;
+using scenario::StripForm;
+
+namespace {
+
+struct KindNames {
+  const char* german;  // in the -v report
+  const char* word;    // in --json
+};
+
+KindNames NamesOf(LandscapeKind kind) {
+  switch (kind) {
+    case LandscapeKind::Bitmap16: return {"Bitmap bis 16 Farben", "bitmap-16"};
+    case LandscapeKind::Bitmap256: return {"Bitmap ab 256 Farben", "bitmap-256"};
+    case LandscapeKind::Jpeg: break;
+  }
+  return {"JPEG", "jpeg"};
 }
 
-std::string KindWord(int kind) {
-  static const char* const words[] = {"bitmap-16", "bitmap-256", "jpeg"};
-  return words[std::clamp(kind, 0, 2)];
+}  // namespace
+
+// The codes are printed as the numbers they are, beside their names.
+std::string DescribeScenario(LandscapeKind kind, StripForm form) {
+  return "Landschaftsart " + std::to_string(static_cast<int>(kind)) + " (" + NamesOf(kind).german +
+         "), Streifenform " + std::to_string(static_cast<int>(form)) +
+         (form == StripForm::Mask ? " (Maske)" : " (Schlüsselfarbe)");
 }
 
-std::string FormWord(int form) { return form == 1 ? "mask" : "keyed"; }
+std::string KindWord(LandscapeKind kind) { return NamesOf(kind).word; }
+
+std::string FormWord(StripForm form) { return form == StripForm::Mask ? "mask" : "keyed"; }
 
 Reporter::Reporter(const Options& options, std::ostream& out, std::ostream& err, TerminalWidth progressWidth)
     : options_(options), out_(out), err_(err), progressWidth_(options.quiet ? nullptr : std::move(progressWidth)) {}

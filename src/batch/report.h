@@ -10,6 +10,7 @@
 
 #include "batch/convert.h"
 #include "batch/options.h"
+#include "scenario/scenario_codes.h"
 
 namespace batch {
 
@@ -49,11 +50,11 @@ class Reporter {
 };
 
 // "Landschaftsart 1 (Bitmap ab 256 Farben), Streifenform 1 (Maske)"
-std::string DescribeScenario(int kind, int form);
+std::string DescribeScenario(scenario::LandscapeKind kind, scenario::StripForm form);
 
 // The words --json gives: kind "bitmap-16" (at most 16 colours), "bitmap-256" (256 colours
 // or more), "jpeg"; form "mask", "keyed".
-std::string KindWord(int kind);
-std::string FormWord(int form);
+std::string KindWord(scenario::LandscapeKind kind);
+std::string FormWord(scenario::StripForm form);
 
 }  // namespace batch

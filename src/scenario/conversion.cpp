@@ -224,7 +224,7 @@ void Convert(Scenario& s) {
   TBitmap& st3 = s.iSt3.Picture.Bitmap();
   // The offset code reads the same colours before the 24-bit step as after it.
   const int offset = ReadOffsetCode(strip);
-  if (s.StripForm != 0) {
+  if (s.StripForm == StripForm::Mask) {
     MaskToKeyed work(s, strip, st2, st3, offset);
     ConvertRows(strip, work, [&] {
       work.PrepareScratch();

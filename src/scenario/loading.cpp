@@ -32,9 +32,10 @@ void ReadPlanned(Scenario& s, ScenarioWindow& window) {
   window.FileStarted(path);
   if (s.BaseExt == ".BMP") {
     s.iBld.Picture.LoadFromFile(path);
-    s.LandscapeKind = s.iBld.Picture.Bitmap().PixelFormat() < pf8bit ? 0 : 1;
+    const bool belowEightBits = s.iBld.Picture.Bitmap().PixelFormat() < pf8bit;
+    s.LandscapeKind = belowEightBits ? LandscapeKind::Bitmap16 : LandscapeKind::Bitmap256;
   } else {
-    s.LandscapeKind = 2;
+    s.LandscapeKind = LandscapeKind::Jpeg;
     s.iBl2.Picture.LoadFromFile(path);
     // The landscape is decoded once, here; later work uses the decoded bitmap.
     s.iBld.Picture.Bitmap().Assign(*s.iBl2.Picture.Graphic());
@@ -45,7 +46,7 @@ void ReadPlanned(Scenario& s, ScenarioWindow& window) {
 
   TBitmap& strip = LoadStrip(s, window, plan.strips[1].path);
   s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);
-  s.StripForm = IsMaskForm(strip) ? 1 : 0;
+  s.StripForm = IsMaskForm(strip) ? StripForm::Mask : StripForm::Keyed;
 }
 
 }  // namespace

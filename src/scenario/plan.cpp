@@ -46,7 +46,8 @@ std::string EntryIn(const std::string& folder, const std::string& name) {
   return prefix + variants.front();
 }
 
-char FormLetter(int stripForm) { return stripForm == 1 ? 'A' : 'N'; }
+// The letter names the form the strips are written in: A keyed (from masks), N mask form.
+char FormLetter(StripForm stripForm) { return stripForm == StripForm::Mask ? 'A' : 'N'; }
 
 }  // namespace
 
@@ -85,14 +86,11 @@ bool SameSources(const ScenarioPlan& a, const ScenarioPlan& b) {
          a.strips[1].path == b.strips[1].path && a.strips[1].stamp == b.strips[1].stamp;
 }
 
-std::vector<PlannedOutput> PlanOutputs(const ScenarioPlan& plan, int stripForm, int landscapeKind) {
+std::vector<PlannedOutput> PlanOutputs(const ScenarioPlan& plan, StripForm stripForm, LandscapeKind landscapeKind) {
   if (plan.Empty()) return {};
   const files::ChosenFolder where(plan.chosen);
   const std::string stem = OutputName(plan.namePart, FormLetter(stripForm));
-  // Strips going to keyed form, or a landscape of at most 4 bits, stay a Windows bitmap;
-  // otherwise the landscape is encoded as JPEG.
-  const bool landscapeAsBitmap = stripForm == 1 || landscapeKind == 0;
-  std::vector<std::string> names{stem + (landscapeAsBitmap ? ".bmp" : ".jpg")};
+  std::vector<std::string> names{stem + (LandscapeSavedAsBitmap(stripForm, landscapeKind) ? ".bmp" : ".jpg")};
   for (int n = 1; n <= 9; ++n)
     if (plan.HasStrip(n)) names.push_back(StripName(stem, n, false));
   std::vector<PlannedOutput> outputs;

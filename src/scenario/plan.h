@@ -13,6 +13,7 @@
 #include "files/files.h"
 #include "graphics/jpeg_image.h"
 #include "graphics/picture_needs.h"
+#include "scenario/scenario_codes.h"
 
 namespace scenario {
 
@@ -65,9 +66,9 @@ void ReadHeaders(ScenarioPlan& plan);
 // True when the landscape and strip 1 are the files they were in the other plan.
 bool SameSources(const ScenarioPlan& a, const ScenarioPlan& b);
 
-// The files a save writes in the direction of stripForm (1: mask form to keyed strips) for a
+// The files a save writes for strips loaded in stripForm (converted into the other form) and a
 // landscape of that kind, in the order it writes them: the landscape, then each strip.
-std::vector<PlannedOutput> PlanOutputs(const ScenarioPlan& plan, int stripForm, int landscapeKind);
+std::vector<PlannedOutput> PlanOutputs(const ScenarioPlan& plan, StripForm stripForm, LandscapeKind landscapeKind);
 
 // Every name (without folder) a save could write into WriteFolder() in either direction,
 // known before the strip form is: for the batch command's groups and claims.

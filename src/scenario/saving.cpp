@@ -41,8 +41,6 @@ Writer WriteBitmap(const TBitmap& bitmap, const std::string& file) {
   return writer;
 }
 
-bool LandscapeAsBitmap(const Scenario& s) { return s.StripForm == 1 || s.LandscapeKind == 0; }
-
 }  // namespace
 
 std::vector<std::string> PlannedOutputs(const Scenario& s) {
@@ -62,7 +60,7 @@ std::vector<PlannedOutput> CheckSave(Scenario& s, ScenarioWindow& window) {
     }
   // Keyed strips take the landscape's pixel format, which a format without a layout of its
   // own (bit fields of 32 bits) cannot give.
-  if (s.StripForm == 1 && s.iBld.Picture.Bitmap().PixelFormat() == pfCustom) {
+  if (s.StripForm == StripForm::Mask && s.iBld.Picture.Bitmap().PixelFormat() == pfCustom) {
     window.FileStarted(plan.landscape.path);
     errors::ThrowInvalidPixelFormat();
   }
@@ -100,8 +98,8 @@ void Save(Scenario& s, ScenarioWindow& window) {
   std::vector<Writer> written;
   const TBitmap& landscape = s.iBld.Picture.Bitmap();
   window.FileStarted(outputs[0].path);
-  written.push_back(LandscapeAsBitmap(s) ? WriteBitmap(landscape, outputs[0].path)
-                                         : WriteJpeg(landscape, outputs[0].path));
+  written.push_back(LandscapeSavedAsBitmap(s.StripForm, s.LandscapeKind) ? WriteBitmap(landscape, outputs[0].path)
+                                                                         : WriteJpeg(landscape, outputs[0].path));
   for (int n = 1; n <= 9; ++n) {
     if (s.Plan.HasStrip(n)) {
       LoadStrip(s, window, s.Plan.strips[n].path);

@@ -8,6 +8,7 @@
 
 #include "graphics/picture.h"
 #include "scenario/plan.h"
+#include "scenario/scenario_codes.h"
 
 namespace scenario {
 
@@ -34,8 +35,9 @@ struct Scenario {
   std::string BaseExt;   // its upper-cased extension, dot included
   std::string OutputFolder;  // where a save writes; empty: the folder of the landscape
   int BandHeight = kMinBandHeight;
-  int LandscapeKind = 0;  // pBld.Tag: 0 BMP up to 4 bits (or run-length), 1 deeper BMP, 2 other
-  int StripForm = 0;      // pStr.Tag: 1 mask form, 0 keyed form
+  // The two codes a load sets (named with their types, hence the qualified type names).
+  scenario::LandscapeKind LandscapeKind = scenario::LandscapeKind::Bitmap16;  // shown in pBld.Tag
+  scenario::StripForm StripForm = scenario::StripForm::Keyed;               // shown in pStr.Tag
   std::string ChosenPath;  // the landscape's path as chosen, before upper-casing
   ScenarioPlan Plan;       // its files as the load found them; empty: no scenario loaded
 

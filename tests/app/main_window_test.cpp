@@ -302,7 +302,7 @@ TEST(MainWindow, shortcuts_do_what_clicks_on_their_buttons_do) {
     EXPECT_EQ((keys.w.*step.button)->BevelInner(), bvRaised);  // pressed and released
   }
   EXPECT_EQ(keys.dialogs, 1);
-  EXPECT_EQ(keys.w.State().StripForm, 1);
+  EXPECT_EQ(keys.w.State().StripForm, scenario::StripForm::Mask);
   const QStringList written = QDir(byKey.dir.path()).entryList(QDir::Files, QDir::Name);
   EXPECT_EQ(written, QDir(byClick.dir.path()).entryList(QDir::Files, QDir::Name));
   EXPECT_TRUE(written.contains("LAND###A.qx1")) << written.join(" ").toStdString();
@@ -344,7 +344,7 @@ TEST(MainWindow, load_at_start_takes_the_file_as_the_dialog_would) {
     win.w.LoadAtStart(QFile::encodeName(files.landscape).toStdString());
     EXPECT_EQ(win.dialogs, 0);
     EXPECT_TRUE(win.boxes.empty());
-    EXPECT_EQ(win.w.State().StripForm, 1);
+    EXPECT_EQ(win.w.State().StripForm, scenario::StripForm::Mask);
     EXPECT_EQ(win.w.State().iStr.Width, 40);
     win.choice = std::nullopt;  // a later load asks again
     mouse::Click(win.w.bLad);
@@ -358,7 +358,7 @@ TEST(MainWindow, load_at_start_takes_the_file_as_the_dialog_would) {
     EXPECT_EQ(win.dialogs, 0);
     ASSERT_EQ(win.boxes.size(), 1u);
     EXPECT_EQ(win.boxes[0].first, ApplicationTitle());
-    EXPECT_EQ(win.w.State().StripForm, 0);
+    EXPECT_EQ(win.w.State().StripForm, scenario::StripForm::Keyed);
   }
 }
 

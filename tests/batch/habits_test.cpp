@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "batch/options.h"
+#include "batch/report.h"
 #include "batch/run.h"
 #include "batch/text_format.h"
 #include "batch_run.h"
@@ -206,6 +207,31 @@ TEST(BatchHabits, json_gives_kind_and_form_as_words) {
   const Result second = RunBatch(dir, {"--json", "--dry-run", dir / "MASKE##A.bmp"});
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_EQ(json::parse(second.out)["form"], "keyed");
+}
+
+// Every kind and form by its number and German name (-v, --dry-run) and by its word (--json).
+TEST(BatchHabits, each_kind_and_form_has_its_number_name_and_word) {
+  using scenario::LandscapeKind;
+  using scenario::StripForm;
+  struct Case {
+    LandscapeKind kind;
+    StripForm form;
+    const char* described;
+    const char* kindWord;
+    const char* formWord;
+  } cases[] = {
+      {LandscapeKind::Bitmap16, StripForm::Keyed,
+       "Landschaftsart 0 (Bitmap bis 16 Farben), Streifenform 0 (Schlüsselfarbe)", "bitmap-16", "keyed"},
+      {LandscapeKind::Bitmap256, StripForm::Mask,
+       "Landschaftsart 1 (Bitmap ab 256 Farben), Streifenform 1 (Maske)", "bitmap-256", "mask"},
+      {LandscapeKind::Jpeg, StripForm::Keyed, "Landschaftsart 2 (JPEG), Streifenform 0 (Schlüsselfarbe)", "jpeg",
+       "keyed"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(batch::DescribeScenario(c.kind, c.form), c.described);
+    EXPECT_EQ(batch::KindWord(c.kind), c.kindWord);
+    EXPECT_EQ(batch::FormWord(c.form), c.formWord);
+  }
 }
 
 // -0 ends every record with NUL: JSON objects, and with --dry-run the description line too.

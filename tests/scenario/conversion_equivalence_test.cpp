@@ -52,7 +52,7 @@ void ReferenceConvert(Scenario& s) {
   CopyToScratch(st3, strip, w, h);
   const TRect content = Rect(0, 0, w - 5, h - 2);
   TCanvas& canvas = strip.Canvas();
-  if (s.StripForm != 0) {
+  if (s.StripForm != StripForm::Keyed) {
     canvas.CopyMode = DSTINVERT;
     canvas.CopyRect(content, canvas, content);
     canvas.CopyMode = SRCAND;
@@ -113,7 +113,7 @@ struct Case {
   TPixelFormat stripFormat;
   TBitmap landscape;  // empty: the landscape image holds no picture
   TPixelFormat landscapeFormat;
-  int stripForm;
+  StripForm stripForm;
 };
 
 Case MakeCase(std::mt19937& random) {
@@ -135,7 +135,7 @@ Case MakeCase(std::mt19937& random) {
     c.landscapeFormat = landscapeFormats[random() % std::size(landscapeFormats)];
     c.landscape.SetPixelFormat(c.landscapeFormat);
   }
-  c.stripForm = int(random() % 2);
+  c.stripForm = StripForm(random() % 2);
   return c;
 }
 
@@ -187,7 +187,7 @@ Case MakeRunCase(std::mt19937& random) {
   c.landscape = MakeRunLandscape(random, std::max(0, w - 5 - int(random() % 20)), offset + h + int(random() % 3));
   c.landscapeFormat = landscapeFormats[random() % std::size(landscapeFormats)];
   c.landscape.SetPixelFormat(c.landscapeFormat);
-  c.stripForm = int(random() % 2);
+  c.stripForm = StripForm(random() % 2);
   return c;
 }
 
@@ -241,7 +241,7 @@ void ExpectSameConversions(const char* label, uint32_t seed, int count, Make mak
   for (int i = 0; i < count; ++i) {
     const Case c = make(random);
     const std::string what = label + std::to_string(i) + " (" + std::to_string(c.strip.Width()) + "x" +
-                             std::to_string(c.strip.Height()) + ", form " + std::to_string(c.stripForm) + ")";
+                             std::to_string(c.strip.Height()) + ", form " + std::to_string(int(c.stripForm)) + ")";
     Scenario actual = Loaded(c), expected = Loaded(c);
     RunBoth(actual, expected, what);
     ExpectSameScenario(actual, expected, what);
@@ -269,7 +269,7 @@ TEST(ConversionEquivalence, a_custom_landscape_fails_at_the_same_step) {
   landscape.Reset(30, 50, pfCustom, 32);
   landscape.SetMasks({0x3FF00000, 0x000FFC00, 0x000003FF});
   for (int i = 0; i < 20; ++i) {
-    Case c{MakeStrip(random, 10 + i, 3 + i % 5), pf24bit, landscape, pfCustom, 1};
+    Case c{MakeStrip(random, 10 + i, 3 + i % 5), pf24bit, landscape, pfCustom, StripForm::Mask};
     Scenario actual = Loaded(c), expected = Loaded(c);
     RunBoth(actual, expected, "custom " + std::to_string(i));
     ExpectSameScenario(actual, expected, "custom " + std::to_string(i));

@@ -15,7 +15,7 @@ namespace {
 // A landscape whose every pixel is distinct, so a wrong row or column shows.
 TColor LandscapeColour(int x, int y) { return RGB(uint8_t(x * 3), uint8_t(y), uint8_t(0x40 + (y >> 8))); }
 
-Scenario Loaded(TBitmap strip, int stripForm, TBitmap landscape) {
+Scenario Loaded(TBitmap strip, StripForm stripForm, TBitmap landscape) {
   Scenario s;
   s.StripForm = stripForm;
   s.iStr.Picture.Bitmap() = std::move(strip);
@@ -59,7 +59,7 @@ TEST(MaskToKeyed, takes_the_landscape_band_that_the_offset_code_names) {
   TBitmap strip = fixture::Strip{w, h, clBlack, {0, 2, 3, 5}, [](int x, int y) {
                                    return (x >= 10 && x < 13 && y >= 5 && y < 7) ? clWhite : clBlack;
                                  }}.Build();
-  Scenario s = Loaded(std::move(strip), 1, Make24(60, 300, LandscapeColour));
+  Scenario s = Loaded(std::move(strip), StripForm::Mask, Make24(60, 300, LandscapeColour));
   Convert(s);
   const TBitmap& out = StripOf(s);
   EXPECT_EQ(out.PixelFormat(), pf24bit);
@@ -79,7 +79,7 @@ TEST(MaskToKeyed, follows_the_pixel_formula_of_the_worked_examples) {
   const TColor mask[] = {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x808080};
   const TColor land[] = {0x123456, 0x654321, 0xFFFFFF, 0x00FF00, 0x123456};
   TBitmap strip = fixture::Strip{10, 3, clBlack, {0, 0, 0, 0}, [&](int x, int) { return mask[x]; }}.Build();
-  Scenario s = Loaded(std::move(strip), 1, Make24(5, 1, [&](int x, int) { return land[x]; }));
+  Scenario s = Loaded(std::move(strip), StripForm::Mask, Make24(5, 1, [&](int x, int) { return land[x]; }));
   Convert(s);
   const TColor expected[] = {0x123456, 0xFFFF00, 0xFFFFFF, 0xFFFF00, 0x92B4D6};
   for (int x = 0; x < 5; ++x) EXPECT_EQ(ColourAt(StripOf(s), x, 0), expected[x]) << x;
@@ -98,13 +98,13 @@ TEST(MaskToKeyed, chooses_the_first_key_candidate_absent_from_the_landscape_pixe
   for (const Case& c : cases) {
     const int n = int(c.landscape.size());
     TBitmap strip = fixture::Strip{n + 5, 3, clBlack, {0, 0, 0, 0}, [](int, int) { return clBlack; }}.Build();
-    Scenario s = Loaded(std::move(strip), 1, Make24(n, 1, [&](int x, int) { return c.landscape[x]; }));
+    Scenario s = Loaded(std::move(strip), StripForm::Mask, Make24(n, 1, [&](int x, int) { return c.landscape[x]; }));
     Convert(s);
     EXPECT_EQ(ColourAt(StripOf(s), n, 0), c.key) << n;
   }
   // Candidates under the mask's white pixels are not landscape pixels of the strip.
   TBitmap strip = fixture::Strip{6, 3, clBlack, {0, 0, 0, 0}, [](int, int) { return clWhite; }}.Build();
-  Scenario s = Loaded(std::move(strip), 1, Make24(1, 1, [](int, int) { return clAqua; }));
+  Scenario s = Loaded(std::move(strip), StripForm::Mask, Make24(1, 1, [](int, int) { return clAqua; }));
   Convert(s);
   EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
 }
@@ -115,7 +115,7 @@ TEST(MaskToKeyed, ends_in_the_landscape_pixel_format) {
     landscape.SetPixelFormat(pf);
     TBitmap strip = fixture::Strip{12, 4, clBlack, {0, 0, 0, 0}, [](int x, int) { return x % 2 ? clWhite : clBlack; }}
                         .Build();
-    Scenario s = Loaded(std::move(strip), 1, std::move(landscape));
+    Scenario s = Loaded(std::move(strip), StripForm::Mask, std::move(landscape));
     Convert(s);
     EXPECT_EQ(StripOf(s).PixelFormat(), pf) << pf;
   }
@@ -126,7 +126,7 @@ TEST(MaskToKeyed, a_custom_landscape_format_fails_after_content_and_marker) {
   landscape.Reset(10, 3, pfCustom, 32);
   landscape.SetMasks({0x3FF00000, 0x000FFC00, 0x000003FF});
   TBitmap strip = fixture::Strip{10, 3, clBlack, {0, 0, 0, 0}, [](int, int) { return clWhite; }}.Build();
-  Scenario s = Loaded(std::move(strip), 1, std::move(landscape));
+  Scenario s = Loaded(std::move(strip), StripForm::Mask, std::move(landscape));
   EXPECT_EQ(test_support::ErrorOf<EInvalidGraphic>([&] { Convert(s); }), "Ungültiges Pixel-Format");
   EXPECT_EQ(StripOf(s).PixelFormat(), pf24bit);
   EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clAqua);
@@ -136,7 +136,7 @@ TEST(MaskToKeyed, a_custom_landscape_format_fails_after_content_and_marker) {
 TEST(MaskToKeyed, without_a_landscape_picture_draws_over_white_of_the_image_size) {
   TBitmap strip = fixture::Strip{8, 3, clBlack, {0, 0, 0, 0}, [](int x, int) { return x == 0 ? clBlack : clWhite; }}
                       .Build();
-  Scenario s = Loaded(std::move(strip), 1, TBitmap());
+  Scenario s = Loaded(std::move(strip), StripForm::Mask, TBitmap());
   Convert(s);
   EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clWhite);
   EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
@@ -148,7 +148,7 @@ TEST(MaskToKeyed, landscape_pixels_outside_the_landscape_leave_the_inverted_mask
   // Offset 10 in a landscape of 5 rows: no landscape pixel lies under the strip.
   TBitmap strip = fixture::Strip{8, 4, clBlack, {0, 0, 1, 0}, [](int x, int) { return x == 0 ? clBlack : clWhite; }}
                       .Build();
-  Scenario s = Loaded(std::move(strip), 1, Make24(8, 5, LandscapeColour));
+  Scenario s = Loaded(std::move(strip), StripForm::Mask, Make24(8, 5, LandscapeColour));
   Convert(s);
   EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clWhite);
   EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
@@ -158,7 +158,7 @@ TEST(KeyedToMask, makes_white_where_the_key_was_and_black_elsewhere) {
   // Content row FF00FF 336699 000000 FFFFFF FF00FF with the key colour FF00FF.
   const TColor row[] = {0xFF00FF, 0x336699, 0x000000, 0xFFFFFF, 0xFF00FF};
   TBitmap strip = fixture::Strip{10, 3, clFuchsia, {0, 0, 0, 0}, [&](int x, int) { return row[x]; }}.Build();
-  Scenario s = Loaded(std::move(strip), 0, TBitmap());
+  Scenario s = Loaded(std::move(strip), StripForm::Keyed, TBitmap());
   Convert(s);
   const TBitmap& out = StripOf(s);
   const TColor expected[] = {clWhite, clBlack, clBlack, clBlack, clWhite};
@@ -178,7 +178,7 @@ TEST(KeyedToMask, makes_white_where_the_key_was_and_black_elsewhere) {
 
 TEST(KeyedToMask, turns_yellow_white_in_marker_and_code_columns_only) {
   TBitmap strip = Make24(8, 3, [](int x, int y) { return (x == 3 && y == 0) ? clRed : clYellow; });
-  Scenario s = Loaded(std::move(strip), 0, TBitmap());
+  Scenario s = Loaded(std::move(strip), StripForm::Keyed, TBitmap());
   Convert(s);
   const TBitmap& out = StripOf(s);
   // Content (columns 0-2, row 0): key red; the yellow pixels are not the key, so black.
@@ -201,7 +201,7 @@ TEST(KeyedToMask, white_and_black_key_colours_and_a_key_that_does_not_occur) {
   };
   for (const Case& c : cases) {
     TBitmap strip = fixture::Strip{8, 3, c.key, {0, 0, 0, 0}, [&](int x, int) { return c.content[x]; }}.Build();
-    Scenario s = Loaded(std::move(strip), 0, TBitmap());
+    Scenario s = Loaded(std::move(strip), StripForm::Keyed, TBitmap());
     Convert(s);
     for (int x = 0; x < 3; ++x) EXPECT_EQ(ColourAt(StripOf(s), x, 0), c.mask[x]) << c.key << " x=" << x;
   }
@@ -210,13 +210,13 @@ TEST(KeyedToMask, white_and_black_key_colours_and_a_key_that_does_not_occur) {
 TEST(Conversion, strips_too_small_for_a_content_area_change_no_content) {
   // 4 wide: no marker, every column is a code column or left of the strip.
   TBitmap narrow = Make24(4, 3, [](int x, int) { return x == 0 ? clYellow : 0x123456; });
-  Scenario keyed = Loaded(std::move(narrow), 0, TBitmap());
+  Scenario keyed = Loaded(std::move(narrow), StripForm::Keyed, TBitmap());
   Convert(keyed);
   EXPECT_EQ(ColourAt(StripOf(keyed), 0, 0), clWhite);  // yellow turns white in every column
   EXPECT_EQ(StripOf(keyed).PixelFormat(), pf4bit);
 
   TBitmap low = Make24(9, 1, [](int, int) { return clBlack; });
-  Scenario mask = Loaded(std::move(low), 1, Make24(9, 9, LandscapeColour));
+  Scenario mask = Loaded(std::move(low), StripForm::Mask, Make24(9, 9, LandscapeColour));
   Convert(mask);
   EXPECT_EQ(ColourAt(StripOf(mask), 0, 0), clBlack);  // no content area: untouched
   EXPECT_EQ(ColourAt(StripOf(mask), 4, 0), clAqua);   // the marker still takes the key
@@ -234,7 +234,8 @@ TEST(Conversion, with_nothing_loaded_changes_nothing_and_raises_nothing) {
 TEST(Conversion, a_keyed_strip_converted_twice_loses_the_match_of_its_first_key) {
   TBitmap strip = fixture::Strip{8, 3, clBlack, {0, 0, 0, 0}, [](int x, int) { return x == 1 ? clWhite : clBlack; }}
                       .Build();
-  Scenario s = Loaded(std::move(strip), 1, Make24(3, 1, [](int x, int) { return x == 2 ? clWhite : 0x204060; }));
+  Scenario s =
+      Loaded(std::move(strip), StripForm::Mask, Make24(3, 1, [](int x, int) { return x == 2 ? clWhite : 0x204060; }));
   Convert(s);
   EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
   Convert(s);

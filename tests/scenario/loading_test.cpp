@@ -53,8 +53,8 @@ TEST(Loading, finds_lower_case_files_and_sets_the_whole_state) {
   Load(s, window);
   EXPECT_EQ(s.BaseName, Shout(dir / "hafen"));
   EXPECT_EQ(s.BaseExt, ".BMP");
-  EXPECT_EQ(s.LandscapeKind, 1);
-  EXPECT_EQ(s.StripForm, 1);
+  EXPECT_EQ(s.LandscapeKind, LandscapeKind::Bitmap256);
+  EXPECT_EQ(s.StripForm, StripForm::Mask);
   EXPECT_EQ(ColourAt(s.iBld.Picture.Bitmap(), 7, 3), Land(7, 3));
   EXPECT_EQ(std::make_pair(s.iBld.Width, s.iBld.Height), std::make_pair(50, 30));
   EXPECT_EQ(std::make_pair(s.iStr.Width, s.iStr.Height), std::make_pair(40, 20));
@@ -69,12 +69,13 @@ TEST(Loading, band_height_and_strip_form_follow_strip_one) {
   struct Case {
     int w, h;
     TColor marker;
-    int bandHeight, form;
+    int bandHeight;
+    StripForm form;
   } cases[] = {
-      {40, 40, clBlack, 96, 1},
-      {40, 120, clBlack, 120, 1},
-      {40, 10, 0x010000, 96, 0},  // red 0, green 0, blue 1: keyed form with that key
-      {4, 10, clBlack, 96, 0},    // too narrow for a marker
+      {40, 40, clBlack, 96, StripForm::Mask},
+      {40, 120, clBlack, 120, StripForm::Mask},
+      {40, 10, 0x010000, 96, StripForm::Keyed},  // red 0, green 0, blue 1: keyed form with that key
+      {4, 10, clBlack, 96, StripForm::Keyed},    // too narrow for a marker
   };
   for (const Case& c : cases) {
     Folder dir("load-form");
@@ -97,16 +98,16 @@ TEST(Loading, landscape_kind_follows_extension_and_depth) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
-    int kind;
+    LandscapeKind kind;
   } cases[] = {
-      {"k.bmp", fixture::BmpIndexed(1, 4, 2, {clBlack, clWhite}, [](int, int) { return 1; }), 0},
-      {"k.Bmp", fixture::BmpIndexed(4, 4, 2, sixteen, [](int, int) { return 3; }), 0},
-      {"k.bmp", fixture::BmpIndexed(8, 4, 2, sixteen, [](int, int) { return 3; }), 1},
-      {"k.bmp", fixture::Bmp24(4, 2, Land), 1},
-      {"k.bmp", rle, 0},
-      {"k.bmp", {}, 0},  // an empty file is an empty landscape
-      {"k.jpg", Jpeg(8, 8), 2},
-      {"k.JPEG", Jpeg(8, 8), 2},
+      {"k.bmp", fixture::BmpIndexed(1, 4, 2, {clBlack, clWhite}, [](int, int) { return 1; }), LandscapeKind::Bitmap16},
+      {"k.Bmp", fixture::BmpIndexed(4, 4, 2, sixteen, [](int, int) { return 3; }), LandscapeKind::Bitmap16},
+      {"k.bmp", fixture::BmpIndexed(8, 4, 2, sixteen, [](int, int) { return 3; }), LandscapeKind::Bitmap256},
+      {"k.bmp", fixture::Bmp24(4, 2, Land), LandscapeKind::Bitmap256},
+      {"k.bmp", rle, LandscapeKind::Bitmap16},
+      {"k.bmp", {}, LandscapeKind::Bitmap16},  // an empty file is an empty landscape
+      {"k.jpg", Jpeg(8, 8), LandscapeKind::Jpeg},
+      {"k.JPEG", Jpeg(8, 8), LandscapeKind::Jpeg},
   };
   for (const Case& c : cases) {
     Folder dir("load-kind");
@@ -117,7 +118,7 @@ TEST(Loading, landscape_kind_follows_extension_and_depth) {
     window.choice = dir / c.name;
     EXPECT_EQ(ErrorOf(s, window), "") << c.name;
     EXPECT_EQ(s.LandscapeKind, c.kind) << c.name;
-    EXPECT_EQ(s.StripForm, 1) << c.name;
+    EXPECT_EQ(s.StripForm, StripForm::Mask) << c.name;
   }
 }
 
@@ -159,12 +160,12 @@ TEST(Loading, a_failing_load_leaves_the_earlier_scenario_or_none) {
       EXPECT_EQ(ErrorOf(s, window), c.message);
       EXPECT_EQ(s.BaseName, Shout(dir / "alt"));
       EXPECT_EQ(s.Plan.landscape.path, dir / "alt.bmp");
-      EXPECT_EQ(s.LandscapeKind, 1);
+      EXPECT_EQ(s.LandscapeKind, LandscapeKind::Bitmap256);
       EXPECT_EQ(std::make_pair(s.iBld.Width, s.iBld.Height), std::make_pair(30, 20));
       EXPECT_EQ(ColourAt(s.iBld.Picture.Bitmap(), 29, 19), Land(29, 19));
       EXPECT_EQ(s.iBl2.Picture.Graphic(), nullptr);
       EXPECT_EQ(std::make_pair(s.iStr.Width, s.iStr.Picture.Bitmap().Width()), std::make_pair(12, 12));
-      EXPECT_EQ(s.StripForm, 1);
+      EXPECT_EQ(s.StripForm, StripForm::Mask);
       EXPECT_EQ(window.resizes, 1);  // not laid out again
     }
     Scenario none;
@@ -195,5 +196,5 @@ TEST(Loading, strip_one_is_looked_up_in_the_folder_of_the_chosen_landscape_only)
   dir.Put("scen/Hafen.Qx1", fixture::MaskStrip1(MaskStrip(12, 6)));
   EXPECT_TRUE(HasStripOne(dir / "scen/hafen.bmp"));
   EXPECT_EQ(ErrorOf(s, window), "");
-  EXPECT_EQ(s.StripForm, 1);
+  EXPECT_EQ(s.StripForm, StripForm::Mask);
 }

@@ -132,7 +132,7 @@ TEST(MemoryEstimate, covers_the_peak_of_load_and_save_for_every_landscape_kind_a
         TestWindow window;
         window.choice = dir / c.file;
         ASSERT_NO_THROW(Load(s, window));
-        EXPECT_EQ(s.StripForm, masks ? 1 : 0);
+        EXPECT_EQ(s.StripForm, masks ? StripForm::Mask : StripForm::Keyed);
         ASSERT_NO_THROW(Save(s, window));
         peak = reservation.PeakChargedBytes();
       }

@@ -47,21 +47,21 @@ TEST(ScenarioPlan, names_every_file_as_it_is_on_disk_in_the_folder_chosen) {
   for (int n = 1; n <= 9; ++n) EXPECT_EQ(plan.HasStrip(n), n <= 2) << n;
 
   // An existing output of another case keeps its spelling; a new one its derived name.
-  const std::vector<PlannedOutput> keyed = PlanOutputs(plan, 1, 1);
+  const std::vector<PlannedOutput> keyed = PlanOutputs(plan, StripForm::Mask, LandscapeKind::Bitmap256);
   EXPECT_EQ(Paths(keyed), (std::vector<std::string>{dir / "Szenen/HAFEN##A.bmp", dir / "Szenen/HAFEN##A.qx1",
                                                     dir / "Szenen/hafen##a.QX2"}));
   EXPECT_EQ(std::vector<bool>({keyed[0].entryExists, keyed[1].entryExists, keyed[2].entryExists}),
             std::vector<bool>({false, false, true}));
   EXPECT_EQ(keyed[2].replaces.size, 3);
   // Masks of a deeper landscape: a JPEG landscape.
-  EXPECT_EQ(PlanOutputs(plan, 0, 1)[0].path, dir / "Szenen/HAFEN##N.jpg");
+  EXPECT_EQ(PlanOutputs(plan, StripForm::Keyed, LandscapeKind::Bitmap256)[0].path, dir / "Szenen/HAFEN##N.jpg");
 
   // With an output folder the outputs go there, matched by case among its entries.
   std::filesystem::create_directories(dir.path() / "Ziel");
   dir.Put("Ziel/hafen##a.bmp", {'a', 'l', 't'});
   const ScenarioPlan elsewhere = MakePlan(dir / "Szenen/Hafen.BMP", dir / "Ziel");
   EXPECT_EQ(elsewhere.WriteFolder(), dir / "Ziel");
-  EXPECT_EQ(Paths(PlanOutputs(elsewhere, 1, 1)),
+  EXPECT_EQ(Paths(PlanOutputs(elsewhere, StripForm::Mask, LandscapeKind::Bitmap256)),
             (std::vector<std::string>{dir / "Ziel/hafen##a.bmp", dir / "Ziel/HAFEN##A.qx1", dir / "Ziel/HAFEN##A.qx2"}));
 }
 

@@ -99,7 +99,7 @@ TEST(Saving, mask_strips_become_keyed_strips_beside_a_bitmap_landscape) {
   EXPECT_EQ(run.s.BandHeight, 100);
   EXPECT_EQ(run.window.resizes, 9);
   EXPECT_EQ(run.window.messagePumps, 3);
-  EXPECT_EQ(run.s.StripForm, 1);
+  EXPECT_EQ(run.s.StripForm, StripForm::Mask);
 }
 
 TEST(Saving, keyed_strips_become_4_bit_masks_and_the_landscape_a_new_jpeg) {
