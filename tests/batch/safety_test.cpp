@@ -196,13 +196,7 @@ TEST(BatchSafety, a_failing_scenario_writes_nothing_and_its_dry_run_fails_alike)
       {"damaged strip 3 of 5", [&](const Folder& d) { d.Put("Hafen.QX3", damaged); }, "Hafen.QX3",
        "Bitmap ist ungültig"},
       {"a landscape depth the keyed strips cannot take",
-       [](const Folder& d) {
-         bmptest::BmpFields f;
-         f.width = 30, f.height = 20, f.bitCount = 32, f.compression = 3;
-         f.masks = std::array<uint32_t, 3>{0xFF, 0xFF00, 0xFF0000};
-         f.pixels.assign(30 * 20 * 4, 0x40);
-         d.Put("Hafen.bmp", bmptest::BuildBmp(f));
-       },
+       [](const Folder& d) { d.Put("Hafen.bmp", bmptest::BitFields32(30, 20)); },
        "Hafen.bmp", "Ungültiges Pixel-Format"},
       {"a read-only output",
        [](const Folder& d) {

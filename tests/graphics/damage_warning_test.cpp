@@ -23,6 +23,7 @@
 #include "graphics/jpeg_messages.h"
 #include "graphics/picture_warnings.h"
 #include "support/bmp_builder.h"
+#include "support/jpeg_decode.h"
 #include "support/jpeg_fixture.h"
 #include "support/temp_folder.h"
 
@@ -134,14 +135,6 @@ TEST_F(BitmapDamage, no_hook_no_warning_and_another_thread_hears_nothing) {
   EXPECT_TRUE(warnings.Texts().empty());
 }
 
-TBitmap DecodeJpeg(const std::vector<uint8_t>& file) {
-  TJPEGImage jpeg;
-  jpeg.LoadFromBytes(file);
-  TBitmap bitmap;
-  jpeg.DecodeTo(bitmap);
-  return bitmap;
-}
-
 std::vector<uint8_t> Gradient(int w, int h) {
   std::vector<uint8_t> rgb;
   for (int y = 0; y < h; ++y)
@@ -153,12 +146,12 @@ TEST(JpegDamage, a_file_cut_short_warns_in_german_and_a_whole_one_not) {
   const std::vector<uint8_t> whole = jpeg_fixture::EncodeRgb(64, 48, Gradient(64, 48));
   {
     Warnings warnings;
-    DecodeJpeg(whole);
+    test_support::DecodeJpeg(whole);
     EXPECT_TRUE(warnings.Texts().empty());
   }
   // The cut also ends a data segment early: one damage, one warning.
   Warnings warnings;
-  DecodeJpeg(std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 2 / 3));
+  test_support::DecodeJpeg(std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() * 2 / 3));
   EXPECT_EQ(warnings.Texts(), std::vector<std::string>{"Die JPEG-Datei endet vorzeitig"});
 }
 
@@ -177,7 +170,7 @@ TEST(JpegDamage, every_message_for_a_damaged_file_has_a_german_text) {
   for (const std::vector<uint8_t>& file : damaged) {
     Warnings warnings;
     try {
-      DecodeJpeg(file);
+      test_support::DecodeJpeg(file);
     } catch (const EJPEG& e) {
       const std::string text = jpeg_messages::ErrorText(e);
       seen.insert(text);

@@ -12,6 +12,7 @@
 #include "errors/errors.h"
 #include "graphics/bitmap.h"
 #include "graphics/jpeg_image.h"
+#include "support/jpeg_decode.h"
 #include "support/jpeg_fixture.h"
 #include "support/limit_guards.h"
 #include "support/error_of.h"
@@ -82,14 +83,6 @@ void ExpectQuadrants(const TBitmap& bitmap, const jpeg_fixture::Quadrants& quadr
   for (int q = 0; q < 4; ++q)
     ExpectNear(MeanAround(bitmap, centres[q][0], centres[q][1]), quadrants.colors[q], tolerance,
                "quadrant " + std::to_string(q));
-}
-
-TBitmap Decode(const std::vector<uint8_t>& file) {
-  TJPEGImage jpeg;
-  jpeg.LoadFromBytes(file);
-  TBitmap bitmap;
-  jpeg.DecodeTo(bitmap);
-  return bitmap;
 }
 
 // Restores the process-wide display depth and bitmap size bound after each test.
@@ -163,7 +156,7 @@ TEST_F(JpegTest, unreadable_header_raises_message_code_and_keeps_previous_pictur
 
 TEST_F(JpegTest, colour_jpeg_decodes_to_24_bit_rows_from_the_top_in_blue_green_red) {
   const auto file = jpeg_fixture::EncodeRgb(kOddWidth, kOddHeight, GradientRgb(kOddWidth, kOddHeight));
-  const TBitmap bitmap = Decode(file);
+  const TBitmap bitmap = test_support::DecodeJpeg(file);
   ASSERT_EQ(bitmap.PixelFormat(), pf24bit);
   ASSERT_EQ(bitmap.Width(), kOddWidth);
   ASSERT_EQ(bitmap.Height(), kOddHeight);
@@ -180,21 +173,21 @@ TEST_F(JpegTest, colour_jpeg_decodes_to_24_bit_rows_from_the_top_in_blue_green_r
 }
 
 TEST_F(JpegTest, quadrants_keep_their_place_and_colour) {
-  const TBitmap bitmap = Decode(jpeg_fixture::EncodeRgb(64, 64, kQuadrants.Rgb(64, 64)));
+  const TBitmap bitmap = test_support::DecodeJpeg(jpeg_fixture::EncodeRgb(64, 64, kQuadrants.Rgb(64, 64)));
   ExpectQuadrants(bitmap, kQuadrants, 3);
 }
 
 TEST_F(JpegTest, progressive_jpeg_decodes_close_to_its_source) {
   const auto file = jpeg_fixture::EncodeRgb(64, 64, kQuadrants.Rgb(64, 64),
                                             [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); });
-  const TBitmap bitmap = Decode(file);
+  const TBitmap bitmap = test_support::DecodeJpeg(file);
   EXPECT_EQ(bitmap.PixelFormat(), pf24bit);
   ExpectQuadrants(bitmap, kQuadrants, 3);
 }
 
 TEST_F(JpegTest, grayscale_jpeg_decodes_to_8_bit_with_grey_palette) {
   const auto file = jpeg_fixture::EncodeGray(kOddWidth, kOddHeight, GradientGray(kOddWidth, kOddHeight));
-  const TBitmap bitmap = Decode(file);
+  const TBitmap bitmap = test_support::DecodeJpeg(file);
   ASSERT_EQ(bitmap.PixelFormat(), pf8bit);
   ASSERT_EQ(bitmap.Width(), kOddWidth);
   ASSERT_EQ(bitmap.Height(), kOddHeight);
@@ -215,23 +208,23 @@ TEST_F(JpegTest, grayscale_jpeg_decodes_to_8_bit_with_grey_palette) {
 
 TEST_F(JpegTest, display_of_8_bits_reduces_every_jpeg_to_236_colours) {
   SetDisplayBitsPerPixel(8);
-  const TBitmap bitmap = Decode(jpeg_fixture::EncodeRgb(64, 64, kQuadrants.Rgb(64, 64)));
+  const TBitmap bitmap = test_support::DecodeJpeg(jpeg_fixture::EncodeRgb(64, 64, kQuadrants.Rgb(64, 64)));
   ASSERT_EQ(bitmap.PixelFormat(), pf8bit);
   ASSERT_FALSE(bitmap.Palette().empty());
   EXPECT_LE(bitmap.Palette().size(), 236u);
   ExpectQuadrants(bitmap, kQuadrants, 6);
 
   SetDisplayBitsPerPixel(16);
-  EXPECT_EQ(Decode(jpeg_fixture::EncodeRgb(16, 16, kQuadrants.Rgb(16, 16))).PixelFormat(), pf24bit);
+  EXPECT_EQ(test_support::DecodeJpeg(jpeg_fixture::EncodeRgb(16, 16, kQuadrants.Rgb(16, 16))).PixelFormat(), pf24bit);
 }
 
 TEST_F(JpegTest, file_cut_short_decodes_its_first_rows) {
   const auto full = jpeg_fixture::EncodeRgb(256, 256, GradientRgb(256, 256));
   const std::vector<uint8_t> cut(full.begin(), full.begin() + full.size() * 6 / 10);
-  const TBitmap whole = Decode(full);
+  const TBitmap whole = test_support::DecodeJpeg(full);
   TBitmap part;
   ::testing::internal::CaptureStderr();
-  EXPECT_NO_THROW(part = Decode(cut));
+  EXPECT_NO_THROW(part = test_support::DecodeJpeg(cut));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "libjpeg's warning reached the console";
   ASSERT_EQ(part.Width(), 256);
   ASSERT_EQ(part.Height(), 256);
@@ -283,7 +276,7 @@ TEST_F(JpegTest, cmyk_jpeg_on_8_bit_display_gets_rgb_palette) {
   std::vector<uint8_t> cmyk;  // Adobe inverted inks: left half red, right half green
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) cmyk.insert(cmyk.end(), {uint8_t(x < 32 ? 255 : 0), uint8_t(x < 32 ? 0 : 255), 0, 255});
-  const TBitmap bitmap = Decode(jpeg_fixture::Encode(64, 64, 4, JCS_CMYK, cmyk));
+  const TBitmap bitmap = test_support::DecodeJpeg(jpeg_fixture::Encode(64, 64, 4, JCS_CMYK, cmyk));
   ASSERT_EQ(bitmap.PixelFormat(), pf8bit);
   EXPECT_LE(bitmap.Palette().size(), 236u);
   const jpeg_fixture::Quadrants expected{{{255, 0, 0}, {0, 255, 0}, {255, 0, 0}, {0, 255, 0}}};
@@ -319,9 +312,9 @@ TEST_F(JpegTest, decoder_buffers_beyond_the_bitmap_bound_fail_with_jpeg_error) {
   const auto file = jpeg_fixture::EncodeGray(256, 256, GradientGray(256, 256),
                                              [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); });
   TBitmap::SetMaxBitmapBytes(100000);
-  EXPECT_EQ(test_support::ErrorOf<EJPEG>([&] { Decode(file); }), JpegMessage(JERR_NO_BACKING_STORE));
+  EXPECT_EQ(test_support::ErrorOf<EJPEG>([&] { test_support::DecodeJpeg(file); }), JpegMessage(JERR_NO_BACKING_STORE));
   TBitmap::SetMaxBitmapBytes(1000000);
-  EXPECT_EQ(Decode(file).Height(), 256);
+  EXPECT_EQ(test_support::DecodeJpeg(file).Height(), 256);
 }
 
 TEST_F(JpegTest, damaged_files_decode_or_raise_a_jpeg_error) {

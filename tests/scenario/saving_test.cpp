@@ -207,13 +207,7 @@ TEST(Saving, a_failing_save_leaves_every_output_as_it_was) {
        },
        "Datei \"<dir>/HAFEN##A.qx2\" kann nicht erstellt werden. Der Pfad ist ein Ordner", "HAFEN##A.qx2"},
       {"32-bit bit-field landscape",
-       [](const Folder& d) {
-         bmptest::BmpFields f;
-         f.width = 20, f.height = 20, f.bitCount = 32, f.compression = 3;
-         f.masks = std::array<uint32_t, 3>{0xFF, 0xFF00, 0xFF0000};
-         f.pixels.assign(20 * 20 * 4, 0x40);
-         d.Put("hafen.bmp", bmptest::BuildBmp(f));
-       },
+       [](const Folder& d) { d.Put("hafen.bmp", bmptest::BitFields32(20, 20)); },
        "Ungültiges Pixel-Format", "hafen.bmp"},
   };
   for (const bool earlierSet : {false, true}) {

@@ -166,4 +166,14 @@ class RunLength8 {
   BmpFields fields_;
 };
 
+// A 32-bit bit-field bitmap whose masks give the channels no layout the program keeps: it
+// loads, but as a pixel format other pictures cannot take. Every byte of its pixels is 0x40.
+inline std::vector<uint8_t> BitFields32(int width, int height) {
+  BmpFields f;
+  f.width = width, f.height = height, f.bitCount = 32, f.compression = 3;
+  f.masks = std::array<uint32_t, 3>{0xFF, 0xFF00, 0xFF0000};
+  f.pixels.assign(size_t(width) * height * 4, 0x40);
+  return BuildBmp(f);
+}
+
 }  // namespace bmptest
