@@ -108,9 +108,6 @@ void ReadStripsAhead(const scenario::Scenario& s, BatchWindow& window) {
   }
 }
 
-// True when the scenario stops here: --strict and damage found.
-bool StopsOnDamage(const ConvertSettings& settings, const DamageOf& damage) { return settings.strict && damage.Any(); }
-
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, BatchWindow& window,
              const DamageOf& damage, Outcome& outcome) {
   scenario::Scenario s;
@@ -123,8 +120,10 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
   scenario::Load(s, window);
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
-  if (settings.strict && !damage.Any()) ReadStripsAhead(s, window);
-  if (StopsOnDamage(settings, damage)) return;
+  if (settings.strict) {
+    if (!damage.Any()) ReadStripsAhead(s, window);
+    if (damage.Any()) return;  // the damage becomes the outcome's error
+  }
   const std::vector<scenario::PlannedOutput> planned = scenario::PlanOutputs(s.Plan, s.StripForm, s.LandscapeKind);
   if (const std::string why = Refusal(s.Plan, index, planned, settings); !why.empty()) {
     outcome.error = landscape.path + ": " + why;

@@ -3,8 +3,8 @@
 // letter case on disk, and files are replaced only once their new content is complete.
 //
 // Names of a scenario are matched to the entries of the folder of the chosen file
-// (chosen_folder.h); folder listings are read once per process and kept current (folder_listing.h); saves into
-// one folder by several processes take turns (folder_lock.h).
+// (chosen_folder.h); folder listings are read once per process and kept current
+// (folder_listing.h); saves into one folder by several processes take turns (folder_lock.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +17,9 @@
 
 namespace files {
 
-// The path as it exists on disk: a path that exists as named is itself; otherwise each component is matched against its folder's entries, exactly first,
-// then without regard to the case of a-z and A-Z (the first such entry in byte order).
+// The path as it exists on disk: a path that exists as named is itself; otherwise each
+// component is matched against its folder's entries, exactly first, then without regard to
+// the case of a-z and A-Z (the first such entry in byte order).
 // Components that match nothing are kept as given (so a new file keeps the name it was given).
 std::string Resolve(const std::string& path);
 // The same; where the path names something as given (the usual case), *named (if given)
