@@ -25,7 +25,7 @@
 #include "graphics/jpeg_image.h"
 #include "graphics/picture.h"
 #include "graphics/picture_memory.h"
-#include "scenario/headless_window.h"
+#include "scenario/run_log.h"
 #include "peak_memory.h"
 #include "ratio_table.h"
 #include "scenario/engine.h"
@@ -54,7 +54,7 @@ struct StripCase {
 
 // A loaded scenario and what a save of it writes.
 struct SaveCase {
-  std::unique_ptr<scenario::HeadlessWindow> window;
+  scenario::RunLog progress;
   scenario::Scenario scenario;
   std::vector<OutputFile> outputs;  // landscape first, then the strips
   bool landscapeAsJpeg = false;
@@ -76,9 +76,8 @@ std::string Join(const std::string& folder, const std::string& name) { return (f
 
 // Saves once and keeps what was written, name and bytes.
 void PrimeSave(SaveCase& c, const std::string& landscape) {
-  c.window = std::make_unique<scenario::HeadlessWindow>(landscape);
-  scenario::Load(c.scenario, *c.window);
-  scenario::Save(c.scenario, *c.window);
+  scenario::Load(c.scenario, c.progress, landscape);
+  scenario::Save(c.scenario, c.progress);
   c.landscapeAsJpeg = !scenario::LandscapeSavedAsBitmap(c.scenario.StripForm, c.scenario.LandscapeKind);
   for (const std::string& planned : scenario::PlannedOutputs(c.scenario)) {
     const std::string path = files::Resolve(planned);
@@ -124,7 +123,7 @@ Inputs& Prepare() {
     c.written = BitmapFileBytes(c.bitmap);
   }
 
-  in.converting.iBld.Picture.Bitmap() = in.landscape;
+  in.converting.Landscape.Bitmap() = in.landscape;
   in.maskStrip.LoadFromFile(Join(in.files.folder, "hafen.qx1"));
   in.keyedStrip.LoadFromFile(Join(in.files.folder, "keyed.qx1"));
   in.copyFrom.assign(size_t(kLandscapeWidth) * kStripHeight * 3, 0x5A);
@@ -235,8 +234,8 @@ void RegisterAll(Inputs& in) {
   // save, the strip shown is dropped before the next one is read.
   auto convert = [&in](const TBitmap& pristine, scenario::StripForm form) {
     in.converting.StripForm = form;
-    in.converting.iStr.Picture.Clear();
-    in.converting.iStr.Picture.Bitmap() = pristine;
+    in.converting.Strip.Clear();
+    in.converting.Strip.Bitmap() = pristine;
     return Timed([&] {
       scenario::Convert(in.converting);
       return 0;
@@ -257,7 +256,7 @@ void RegisterAll(Inputs& in) {
     const std::string name = c == &in.toKeyed ? "save_to_keyed" : "save_to_mask";
     Add(name, 1, 5, [c] {
       return Timed([&] {
-        scenario::Save(c->scenario, *c->window);
+        scenario::Save(c->scenario, c->progress);
         return 0;
       });
     });

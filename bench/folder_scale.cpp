@@ -20,7 +20,7 @@
 #include "files/folder_listing.h"
 #include "graphics/bmp_io.h"
 #include "scenario/engine.h"
-#include "scenario/headless_window.h"
+#include "scenario/run_log.h"
 #include "synthetic_scenario.h"
 
 namespace bench {
@@ -77,10 +77,10 @@ void ConvertScenariosInFolder(benchmark::State& state) {
   const auto t0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     for (const std::string& landscape : chosen) {
-      scenario::HeadlessWindow window(landscape);
+      scenario::RunLog progress;
       scenario::Scenario s;
-      scenario::Load(s, window);
-      scenario::Save(s, window);
+      scenario::Load(s, progress, landscape);
+      scenario::Save(s, progress);
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

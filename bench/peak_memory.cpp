@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "errors/errors.h"
-#include "scenario/headless_window.h"
+#include "scenario/run_log.h"
 #include "scenario/engine.h"
 
 namespace bench {
@@ -31,12 +31,12 @@ bool ResetPeakResident() {
 
 int RunPeakSave(const std::string& landscape) {
   try {
-    scenario::HeadlessWindow window(landscape);
+    scenario::RunLog progress;
     scenario::Scenario s;
-    scenario::Load(s, window);
+    scenario::Load(s, progress, landscape);
     const long load = PeakResidentKiB();
     const bool separated = ResetPeakResident();
-    scenario::Save(s, window);
+    scenario::Save(s, progress);
     std::printf("%ld %ld %d\n", load, PeakResidentKiB(), separated ? 1 : 0);
     return 0;
   } catch (const Exception& e) {

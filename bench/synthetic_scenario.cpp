@@ -9,7 +9,7 @@
 
 #include "files/files.h"
 #include "graphics/jpeg_image.h"
-#include "scenario/headless_window.h"
+#include "scenario/run_log.h"
 #include "scenario/engine.h"
 
 namespace bench {
@@ -270,10 +270,10 @@ ScenarioFiles MakeScenarioFiles(const std::string& parent) {
   f.maskLandscape = (folder / "hafen.jpg").string();
   f.keyedLandscape = (folder / "keyed.jpg").string();
   {
-    scenario::HeadlessWindow window(f.maskLandscape);
+    scenario::RunLog progress;
     scenario::Scenario s;
-    scenario::Load(s, window);
-    scenario::Save(s, window);
+    scenario::Load(s, progress, f.maskLandscape);
+    scenario::Save(s, progress);
   }
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();

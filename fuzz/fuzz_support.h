@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scenario/headless_window.h"
+#include "scenario/run_log.h"
 
 namespace fuzzing {
 

@@ -51,24 +51,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzzing::InScratch("land.jpg");
   fuzzing::PutFile(path, data, size);
-  scenario::HeadlessWindow window(path);
+  scenario::RunLog progress;
   scenario::Scenario s;
   SetDisplayBitsPerPixel(32);
   try {
-    scenario::Load(s, window);
+    scenario::Load(s, progress, path);
   } catch (const Exception&) {
     return 0;  // refused with a message
   }
-  const TBitmap& landscape = s.iBld.Picture.Bitmap();
+  const TBitmap& landscape = s.Landscape.Bitmap();
   FUZZ_CHECK(s.LandscapeKind == scenario::LandscapeKind::Jpeg, "a .jpg landscape has another kind");
-  FUZZ_CHECK(s.iBld.Width == landscape.Width() && s.iBld.Height == landscape.Height(), "view and picture differ");
   FUZZ_CHECK(landscape.PixelFormat() == pf24bit || landscape.PixelFormat() == pf8bit, "unexpected pixel format");
   if (int64_t(landscape.Width()) * landscape.Height() > kReencodedPixels) return 0;
 
   CheckReencodes(landscape);
   // The same file on a display of 8 bits: a palette of the colours the reduction chose.
   SetDisplayBitsPerPixel(8);
-  const auto* jpeg = dynamic_cast<const TJPEGImage*>(s.iBl2.Picture.Graphic());
+  const auto* jpeg = dynamic_cast<const TJPEGImage*>(s.LandscapeAsRead.Graphic());
   FUZZ_CHECK(jpeg != nullptr, "the landscape as read is no JPEG picture");
   TBitmap reduced;
   try {

@@ -119,13 +119,13 @@ std::optional<TBitmap> ReadOutput(const scenario::Scenario& s, const TBitmap& co
 }
 
 void CheckSaved(scenario::Scenario& s, int width, int height) {
-  const TBitmap& converted = s.iStr.Picture.Bitmap();
+  const TBitmap& converted = s.Strip.Bitmap();
   FUZZ_CHECK(converted.Width() == width && converted.Height() == height, "the conversion resized the strip");
   const std::optional<TBitmap> written = ReadOutput(s, converted);
   if (!written) return;
   FUZZ_CHECK(written->Width() == width && written->Height() == height, "the written strip has another size");
   if (written->Empty()) return;
-  const TPixelFormat landscape = s.iBld.Picture.Bitmap().PixelFormat();
+  const TPixelFormat landscape = s.Landscape.Bitmap().PixelFormat();
   if (s.StripForm != scenario::StripForm::Mask) {
     // Keyed to mask: a 16-colour mask, black and white only in the content area.
     FUZZ_CHECK(written->PixelFormat() == pf4bit && written->Palette() == StandardPalette16(),
@@ -146,11 +146,10 @@ void CheckSaved(scenario::Scenario& s, int width, int height) {
 }
 
 // Saves in the strip form given; a refusal with a message is an outcome, not a finding.
-void SaveChecked(scenario::Scenario& s, scenario::HeadlessWindow& window, scenario::StripForm form, int width,
-                 int height) {
+void SaveChecked(scenario::Scenario& s, scenario::RunLog& progress, scenario::StripForm form, int width, int height) {
   s.StripForm = form;
   try {
-    scenario::Save(s, window);
+    scenario::Save(s, progress);
   } catch (const Exception&) {
     return;
   }
@@ -169,19 +168,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The reader ignores bytes 6 to 9 of a bitmap file (reserved), so they choose the landscape.
   const Landscape& land = kLandscapes[(size > 6 ? data[6] : 0) % std::size(kLandscapes)];
   fuzzing::PutFile(fuzzing::InScratch(std::string(land.base) + ".qx1"), data, size);
-  scenario::HeadlessWindow window(fuzzing::InScratch(std::string(land.base) + land.ext));
+  scenario::RunLog progress;
   scenario::Scenario s;
   try {
-    scenario::Load(s, window);
+    scenario::Load(s, progress, fuzzing::InScratch(std::string(land.base) + land.ext));
   } catch (const Exception&) {
     return 0;  // strip 1 refused with a message
   }
-  const TBitmap& strip = s.iStr.Picture.Bitmap();
+  const TBitmap& strip = s.Strip.Bitmap();
   const int width = strip.Width(), height = strip.Height();
-  FUZZ_CHECK(s.BandHeight == std::max(height, scenario::kMinBandHeight), "band height does not follow the strip");
   using scenario::StripForm;
   const StripForm form = s.StripForm;
-  SaveChecked(s, window, form, width, height);
-  SaveChecked(s, window, form == StripForm::Mask ? StripForm::Keyed : StripForm::Mask, width, height);
+  SaveChecked(s, progress, form, width, height);
+  SaveChecked(s, progress, form == StripForm::Mask ? StripForm::Keyed : StripForm::Mask, width, height);
   return 0;
 }

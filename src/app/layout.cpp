@@ -34,6 +34,8 @@ WindowLayout ComputeLayout(int clientWidth, int clientHeight, int bandHeight) {
   return l;
 }
 
+int BandHeightFor(int stripHeight) { return std::max(stripHeight, kMinBandHeight); }
+
 Bounds FitClientToArea(const Bounds& area, const Margins& frame, double devicePixelRatio) {
   const bool exact = devicePixelRatio == 1.0;
   const int64_t before = exact ? 0 : 1, after = exact ? 0 : 2;

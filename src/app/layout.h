@@ -22,6 +22,10 @@ struct WindowLayout {
 
 WindowLayout ComputeLayout(int clientWidth, int clientHeight, int bandHeight);
 
+// The strip band is as high as the strip shown, and never lower than this.
+constexpr int kMinBandHeight = 96;
+int BandHeightFor(int stripHeight);
+
 struct Margins {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
 };

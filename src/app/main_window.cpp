@@ -12,6 +12,8 @@
 #include <QShortcut>
 #include <QWindow>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <memory>
 
 #include "app/app_title.h"
@@ -24,6 +26,7 @@
 #include "controls/panel.h"
 #include "controls/system_colors.h"
 #include "errors/errors.h"
+#include "graphics/picture.h"
 #include "scenario/engine.h"
 
 namespace {
@@ -41,9 +44,16 @@ layout::Bounds ClientFor(const QScreen& screen, const QMargins& frame) {
                                  screen.devicePixelRatio());
 }
 
-void Place(TImage* image, const scenario::ImageSlot& slot) {
-  const QSize extent = image->ExtentOf(std::max(slot.Width, 0), std::max(slot.Height, 0));
-  image->setGeometry(slot.Left, slot.Top, extent.width(), extent.height());
+// The size of the picture an image shows, in picture pixels; nothing shows as 0 x 0.
+QSize PictureSize(const TPicture* picture) {
+  const auto* bitmap = picture == nullptr ? nullptr : dynamic_cast<const TBitmap*>(picture->Graphic());
+  return bitmap == nullptr ? QSize(0, 0) : QSize(bitmap->Width(), bitmap->Height());
+}
+
+// An image at this place, as large as a picture of that size on the screen.
+void Place(TImage* image, int left, int top, QSize size) {
+  const QSize extent = image->ExtentOf(size.width(), size.height());
+  image->setGeometry(left, top, extent.width(), extent.height());
   image->update();
 }
 
@@ -126,11 +136,11 @@ TftMain::TftMain(QWidget* parent) : QWidget(parent) {
   bSav->OnClick = [this](TPanel* sender) { bSavClick(sender); };
   bCnv->OnClick = [this](TPanel* sender) { bCnvClick(sender); };
 
-  iBld->SetPicture(&scenario_.iBld.Picture);
-  iBl2->SetPicture(&scenario_.iBl2.Picture);
-  iStr->SetPicture(&scenario_.iStr.Picture);
-  iSt2->SetPicture(&scenario_.iSt2.Picture);
-  iSt3->SetPicture(&scenario_.iSt3.Picture);
+  iBld->SetPicture(&scenario_.Landscape);
+  iBl2->SetPicture(&scenario_.LandscapeAsRead);
+  iStr->SetPicture(&scenario_.Strip);
+  iSt2->SetPicture(&scenario_.Replacements);
+  iSt3->SetPicture(&scenario_.StripAsItWas);
   for (TImage* image : {iBld, iStr}) {
     image->OnMouseDown = [this](TImage* s, Qt::MouseButton b, TShiftState k, int x, int y) {
       iBldMouseDown(s, b, k, x, y);
@@ -182,13 +192,13 @@ void TftMain::FormCreate(QObject*) {
     }
     fitFramePending_ = true;
   }
-  scenario_.BandHeight = scenario::kMinBandHeight;
+  BandHeight = layout::kMinBandHeight;
   scenario_.BaseName.clear();
 }
 
 void TftMain::FormResize(QObject*) {
   SyncImages();
-  const layout::WindowLayout l = layout::ComputeLayout(width(), height(), scenario_.BandHeight);
+  const layout::WindowLayout l = layout::ComputeLayout(width(), height(), BandHeight);
   Place(pBtn, l.pBtn);
   Place(bLad, l.bLad);
   Place(bCnv, l.bCnv);
@@ -196,15 +206,11 @@ void TftMain::FormResize(QObject*) {
   Place(bEnd, l.bEnd);
   Place(pStr, l.pStr);
   Place(rStr, l.rStr);
-  scenario_.iStr.Left = scenario_.iStr.Top = 0;
   iStr->move(0, 0);
   Place(pBld, l.pBld);
   Place(rBld, l.rBld);
-  scenario_.iBld.Left = scenario_.iBld.Top = 0;
   iBld->move(0, 0);
 }
-
-void TftMain::Relayout() { FormResize(this); }
 
 void TftMain::resizeEvent(QResizeEvent*) {
   FormResize(this);
@@ -234,21 +240,13 @@ void TftMain::FitFrameToScreen() {
 }
 
 void TftMain::SyncImages() {
-  Place(iBld, scenario_.iBld);
-  Place(iBl2, scenario_.iBl2);
-  Place(iStr, scenario_.iStr);
-  Place(iSt2, scenario_.iSt2);
-  Place(iSt3, scenario_.iSt3);
+  for (TImage* image : {iBld, iBl2, iStr}) Place(image, image->x(), image->y(), PictureSize(image->Picture()));
+  // The scratch images lie below the strip, one under the other, each as large as the strip.
+  const QSize strip = PictureSize(&scenario_.Strip);
+  Place(iSt2, 0, strip.height(), strip);
+  Place(iSt3, 0, int(std::min<int64_t>(2 * int64_t(strip.height()), INT_MAX)), strip);
   pBld->Tag = static_cast<int>(scenario_.LandscapeKind);
   pStr->Tag = static_cast<int>(scenario_.StripForm);
-}
-
-scenario::ImageSlot& TftMain::SlotOf(TImage* image) {
-  if (image == iBld) return scenario_.iBld;
-  if (image == iStr) return scenario_.iStr;
-  if (image == iBl2) return scenario_.iBl2;
-  if (image == iSt2) return scenario_.iSt2;
-  return scenario_.iSt3;
 }
 
 void TftMain::bEndClick(QObject*) { close(); }
@@ -277,7 +275,10 @@ void TftMain::bLadClick(QObject*) {
     EndBusy();
     SyncImages();
   });
-  scenario::Load(scenario_, *this);
+  const std::optional<std::string> chosen = ChooseLandscape();
+  if (!chosen) return;
+  scenario::Load(scenario_, *this, *chosen);
+  LayOutForStrip();
 }
 
 void TftMain::bCnvClick(QObject*) {
@@ -342,8 +343,13 @@ std::optional<std::string> TftMain::RunLandscapeDialog() {
   return QFile::encodeName(lastChoice_).toStdString();
 }
 
-void TftMain::PumpEvents() {
-  SyncImages();
+void TftMain::LayOutForStrip() {
+  BandHeight = layout::BandHeightFor(PictureSize(&scenario_.Strip).height());
+  FormResize(this);
+}
+
+void TftMain::BetweenStrips() {
+  LayOutForStrip();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -356,12 +362,11 @@ void TftMain::iBldMouseDown(TImage*, Qt::MouseButton, TShiftState, int X, int Y)
 void TftMain::iBldMouseMove(TImage* Sender, TShiftState, int X, int Y) {
   if (!Dragging) return;
   const QWidget* viewport = Sender->parentWidget();
-  scenario::ImageSlot& slot = SlotOf(Sender);
   // Positions are logical pixels, as is the picture's extent on the screen.
-  const QSize extent = Sender->ExtentOf(slot.Width, slot.Height);
-  slot.Left = layout::PanPosition(Sender->x(), X - DragStartX, viewport->width(), extent.width());
-  slot.Top = layout::PanPosition(Sender->y(), Y - DragStartY, viewport->height(), extent.height());
-  Sender->move(slot.Left, slot.Top);
+  const QSize size = PictureSize(Sender->Picture());
+  const QSize extent = Sender->ExtentOf(size.width(), size.height());
+  Sender->move(layout::PanPosition(Sender->x(), X - DragStartX, viewport->width(), extent.width()),
+               layout::PanPosition(Sender->y(), Y - DragStartY, viewport->height(), extent.height()));
 }
 
 void TftMain::iBldMouseUp(TImage*, Qt::MouseButton, TShiftState, int, int) { Dragging = false; }

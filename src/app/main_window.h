@@ -1,7 +1,8 @@
 #pragma once
 // The program's one window: the landscape view, the strip band with the button column, the
 // handlers behind the buttons and the drag handlers of the two visible images. The scenario
-// state lives here; the engine (scenario/) works on it and the window shows it.
+// state lives here; the engine (scenario/) works on it and the window shows it, each picture
+// at a place of the window's own.
 
 #include <QString>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "controls/control.h"
+#include "app/layout.h"
 #include "controls/exception_hook.h"
 #include "scenario/scenario.h"
 
@@ -19,7 +21,7 @@ class TImage;
 class TPanel;
 class QScreen;
 
-class TftMain : public QWidget, public scenario::ScenarioWindow {
+class TftMain : public QWidget, public scenario::Progress {
   Q_OBJECT
 
  public:
@@ -34,13 +36,16 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
   TPanel* pStr;   // frame of the strip view; Tag = strip form
   TPanel* rStr;   // its viewport
   TImage* iStr;   // the strip shown
-  TImage* iSt2;   // scratch images of the conversion, below the strip
-  TImage* iSt3;
+  TImage* iSt2;   // scratch pictures of the conversion, below the strip: the colour
+  TImage* iSt3;   // replacements and the strip as it was
   TPanel* pBtn;   // the button column
   TIconButton* bEnd;
   TIconButton* bLad;
   TIconButton* bSav;
   TIconButton* bCnv;
+
+  // The height of the strip band: that of the strip shown, at least layout::kMinBandHeight.
+  int BandHeight = layout::kMinBandHeight;
 
   scenario::Scenario& State() { return scenario_; }
   bool Saving() const { return saving_; }
@@ -61,10 +66,11 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
   void iBldMouseMove(TImage* Sender, TShiftState Shift, int X, int Y);
   void iBldMouseUp(TImage* Sender, Qt::MouseButton Button, TShiftState Shift, int X, int Y);
 
-  // What the engine asks of the window.
-  std::optional<std::string> ChooseLandscape() override;
-  void Relayout() override;
-  void PumpEvents() override;
+  // The open dialog's answer (or LoadAtStart's): the chosen path, or nothing when cancelled.
+  std::optional<std::string> ChooseLandscape();
+  // Between two strips of a save: lays the band out for the strip just converted, shows it
+  // and lets pending events run.
+  void BetweenStrips() override;
 
   // Shows the error box for an error that a handler raised.
   void ShowException(std::exception_ptr error);
@@ -85,9 +91,12 @@ class TftMain : public QWidget, public scenario::ScenarioWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // Gives the five images the places and sizes of their slots and repaints them.
+  // Gives the five images the sizes of their pictures, the scratch images their places
+  // below the strip, and repaints them; the landscape and the strip stay where they were
+  // dragged.
   void SyncImages();
-  scenario::ImageSlot& SlotOf(TImage* image);
+  // Gives the band the height of the strip now held and lays the window out for it.
+  void LayOutForStrip();
   std::optional<std::string> RunLandscapeDialog();
   void ShowErrorBox(const QString& title, const QString& text);
   void BeginBusy();

@@ -14,45 +14,25 @@
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
 #include "scenario/plan.h"
+#include "scenario/run_log.h"
 
 namespace batch {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The window's part in a load and a save, keeping track of the file being worked on.
-class BatchWindow : public scenario::ScenarioWindow {
- public:
-  BatchWindow(const std::string& landscape, Outcome& outcome) : landscape_(landscape), outcome_(outcome) {}
-  std::optional<std::string> ChooseLandscape() override { return landscape_; }
-  void Relayout() override {}
-  void PumpEvents() override {}
-  // The engine names every file as it is on disk.
-  void FileStarted(const std::string& path) override { current_ = path; }
-  void FileWritten(const std::string& path) override {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    outcome_.outputs.push_back({path, ec ? std::nullopt : std::optional<uint64_t>(size)});
-  }
-
-  // The file worked on; before any, the landscape as it was given.
-  std::string CurrentFile() const {
-    return current_.empty() ? landscape_ : current_;
-  }
-
- private:
-  std::string landscape_;
-  Outcome& outcome_;
-  std::string current_;
-};
+// The file being worked on, as the run named it last; before any, the landscape as given.
+std::string CurrentFile(const scenario::RunLog& log, const std::string& landscape) {
+  return log.started.empty() ? landscape : log.started.back();
+}
 
 // Damage found in the pictures read on this thread while alive, each once (a file read twice,
 // as strip 1 is, or a warning libjpeg repeats, says it once), with the file it was found in.
 class DamageOf {
  public:
-  explicit DamageOf(const BatchWindow& window) {
-    picture_warnings::SetThreadHook([this, &window](const std::string& text) {
-      const std::pair<std::string, std::string> damage{window.CurrentFile(), text};
+  DamageOf(const scenario::RunLog& log, const std::string& landscape) {
+    picture_warnings::SetThreadHook([this, &log, landscape](const std::string& text) {
+      const std::pair<std::string, std::string> damage{CurrentFile(log, landscape), text};
       if (std::find(found_.begin(), found_.end(), damage) == found_.end()) found_.push_back(damage);
     });
   }
@@ -98,17 +78,17 @@ std::string Refusal(const scenario::ScenarioPlan& plan, size_t index, const std:
 // Under --strict a damaged strip must fail the scenario before anything is written, but the
 // save reads strips 2 to 9 only as it goes: they are read once beforehand (the load read
 // strip 1), each into a picture that is let go at once.
-void ReadStripsAhead(const scenario::Scenario& s, BatchWindow& window) {
+void ReadStripsAhead(const scenario::Scenario& s, scenario::RunLog& log) {
   for (int n = 2; n <= 9; ++n) {
     if (!s.Plan.HasStrip(n)) continue;
     const std::string& strip = s.Plan.strips[n].path;
-    window.FileStarted(strip);
+    log.FileStarted(strip);
     TBitmap scratch;
     scratch.LoadFromFile(strip);
   }
 }
 
-void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, BatchWindow& window,
+void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, scenario::RunLog& log,
              const DamageOf& damage, Outcome& outcome) {
   scenario::Scenario s;
   s.OutputFolder = landscape.outputFolder;
@@ -117,11 +97,11 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
   // What the scenario will need, known from its headers, is reserved before it starts: a
   // worker waits while others hold the budget, so that -j never multiplies the peak.
   const MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
-  scenario::Load(s, window);
+  scenario::Load(s, log, landscape.path);
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
   if (settings.strict) {
-    if (!damage.Any()) ReadStripsAhead(s, window);
+    if (!damage.Any()) ReadStripsAhead(s, log);
     if (damage.Any()) return;  // the damage becomes the outcome's error
   }
   const std::vector<scenario::PlannedOutput> planned = scenario::PlanOutputs(s.Plan, s.StripForm, s.LandscapeKind);
@@ -131,7 +111,7 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
   }
   if (settings.dryRun) {
     // The same judgement as the save's, everything but the writing.
-    for (const scenario::PlannedOutput& out : scenario::CheckSave(s, window))
+    for (const scenario::PlannedOutput& out : scenario::CheckSave(s, log))
       outcome.outputs.push_back({out.path, std::nullopt});
     return;
   }
@@ -139,7 +119,7 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
     std::error_code ec;
     fs::create_directories(landscape.outputFolder, ec);  // a failure shows when the first file is judged
   }
-  scenario::Save(s, window);
+  scenario::Save(s, log);
 }
 
 }  // namespace
@@ -148,24 +128,31 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
   const auto start = std::chrono::steady_clock::now();
   Outcome outcome;
   outcome.landscape = landscape.path;
-  BatchWindow window(landscape.path, outcome);
-  DamageOf damage(window);
+  scenario::RunLog log;
+  // Every file put in place, also those a failure in the final renames leaves behind.
+  log.onWritten = [&outcome](const std::string& path) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    outcome.outputs.push_back({path, ec ? std::nullopt : std::optional<uint64_t>(size)});
+  };
+  DamageOf damage(log, landscape.path);
+  const auto current = [&] { return CurrentFile(log, landscape.path); };
   try {
-    Convert(landscape, index, settings, window, damage, outcome);
+    Convert(landscape, index, settings, log, damage, outcome);
   } catch (const EJPEG& e) {
-    outcome.error = window.CurrentFile() + ": " + jpeg_messages::ErrorText(e);
+    outcome.error = current() + ": " + jpeg_messages::ErrorText(e);
   } catch (const EWriteError& e) {
     // A write that failed part-way (a full disk, the file-size limit) names the file and why.
-    outcome.error = window.CurrentFile() + ": " +
-                    (e.SystemError() ? errors::FileCreateText(window.CurrentFile(), e.SystemError()) : e.what());
+    outcome.error = current() + ": " +
+                    (e.SystemError() ? errors::FileCreateText(current(), e.SystemError()) : e.what());
   } catch (const Exception& e) {
-    outcome.error = window.CurrentFile() + ": " + e.what();
+    outcome.error = current() + ": " + e.what();
   } catch (const std::bad_alloc&) {
-    outcome.error = window.CurrentFile() + ": " + errors::OutOfResourcesText();
+    outcome.error = current() + ": " + errors::OutOfResourcesText();
   } catch (const std::exception& e) {
-    outcome.error = window.CurrentFile() + ": unerwarteter Fehler: " + e.what();
+    outcome.error = current() + ": unerwarteter Fehler: " + e.what();
   } catch (...) {
-    outcome.error = window.CurrentFile() + ": unerwarteter Fehler";
+    outcome.error = current() + ": unerwarteter Fehler";
   }
   damage.ReportTo(outcome, settings.strict);
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

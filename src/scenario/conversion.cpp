@@ -1,8 +1,8 @@
 // The strip conversion: mask form to keyed form over the landscape, or keyed form to a mask.
 //
 // The conversion is defined as a sequence of canvas operations: the strip brought to 24 bits
-// and copied into the two scratch pictures (iSt3 keeps it as it was, iSt2 receives colour
-// replacements), raster operations and brush copies on the content area, the marker pixel,
+// and copied into the two scratch pictures (StripAsItWas keeps it as it was, Replacements
+// receives colour replacements), raster operations and brush copies on the content area, the marker pixel,
 // a change of pixel format. Done one after the other, they would walk a strip of a
 // landscape's width some ten times. Here their combined effect is computed row by row
 // (strip_rows.h), each row as soon as the 24-bit step has made it and while it is still in
@@ -43,8 +43,8 @@ inline void CopyPixels(uint8_t* to, const uint8_t* from, int n) {
 }
 
 // What both directions share: the strip, the scratch pictures and the strip's geometry.
-// Rows are converted into iSt3's pixels, which change places with the strip's at the end,
-// so that iSt3 holds the strip as it was without a copy of its own.
+// Rows are converted into StripAsItWas's pixels, which change places with the strip's at the
+// end, so that StripAsItWas holds the strip as it was without a copy of its own.
 class StripWork {
  public:
   StripWork(TBitmap& strip, TBitmap& st2, TBitmap& st3)
@@ -66,7 +66,7 @@ class StripWork {
   }
 
  protected:
-  // The converted rows become the strip's; the rows as they were stay in iSt3.
+  // The converted rows become the strip's; the rows as they were stay in StripAsItWas.
   void TakeConvertedRows() {
     strip_.SwapPixels(st3_);
     strip_.Changed();
@@ -80,7 +80,8 @@ class StripWork {
 };
 
 // Keyed form to mask. Per pixel p of the strip as it was and key colour k:
-//   content:                 strip white where p = k, black elsewhere; iSt2 black where p = k, p elsewhere
+//   content:                 strip white where p = k, black elsewhere;
+//                            Replacements black where p = k, p elsewhere
 //   marker and code columns: strip white where p is yellow, p elsewhere
 //   bottom rows:             unchanged
 // then the marker becomes black and the strip a 16-colour picture.
@@ -120,19 +121,19 @@ class KeyedToMask : public StripWork {
 
 // Mask form to keyed. Per content pixel m of the strip as it was and landscape pixel L under
 // it in the band the offset names: the inverted mask is ANDed with L (left as it is where no
-// landscape pixel lies under it) and looked through for the key candidates; then iSt2 takes
-// the key colour where m is white and m elsewhere, and the strip is ORed with iSt2. The rows
-// are written with the first candidate as key and corrected where it does not hold. Then the
-// marker takes the key colour and the strip the landscape's pixel format.
+// landscape pixel lies under it) and looked through for the key candidates; then
+// Replacements takes the key colour where m is white and m elsewhere, and the strip is ORed
+// with Replacements. The rows are written with the first candidate as key and corrected where
+// it does not hold. Then the marker takes the key colour and the strip the landscape's pixel
+// format.
 class MaskToKeyed : public StripWork {
  public:
   MaskToKeyed(Scenario& s, TBitmap& strip, TBitmap& st2, TBitmap& st3, int offset)
       : StripWork(strip, st2, st3), s_(s), offset_(offset) {}
 
-  // The landscape is looked at once the 24-bit step is done, as the operations do. An image
-  // without a picture draws from a white one of its own size.
+  // The landscape is looked at once the 24-bit step is done, as the operations do.
   void PrepareLandscape() {
-    landscape_ = &s_.iBld.Canvas().Bitmap();
+    landscape_ = &LandscapeToDrawOn(s_);
     direct_ = landscape_->PixelFormat() == pf24bit && landscape_->BitCount() == 24;
     underWidth_ = std::clamp(landscape_->Width(), 0, contentWidth_);
     if (!direct_) landscapeRow_.resize(Bytes(underWidth_));
@@ -168,7 +169,7 @@ class MaskToKeyed : public StripWork {
     strip_.Canvas().CopyMode = SRCPAINT;
     st2_.Canvas().Brush.Color = key;
     strip_.Canvas().SetPixels(MarkerX(w_), 0, key);
-    strip_.SetPixelFormat(s_.iBld.Picture.Bitmap().PixelFormat());
+    strip_.SetPixelFormat(s_.Landscape.Bitmap().PixelFormat());
   }
 
  private:
@@ -219,9 +220,9 @@ void ConvertRows(TBitmap& strip, Work& work, Prepare prepare) {
 }  // namespace
 
 void Convert(Scenario& s) {
-  TBitmap& strip = s.iStr.Picture.Bitmap();
-  TBitmap& st2 = s.iSt2.Picture.Bitmap();
-  TBitmap& st3 = s.iSt3.Picture.Bitmap();
+  TBitmap& strip = s.Strip.Bitmap();
+  TBitmap& st2 = s.Replacements.Bitmap();
+  TBitmap& st3 = s.StripAsItWas.Bitmap();
   // The offset code reads the same colours before the 24-bit step as after it.
   const int offset = ReadOffsetCode(strip);
   if (s.StripForm == StripForm::Mask) {

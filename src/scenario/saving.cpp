@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <memory>
 #include <span>
 
@@ -15,10 +14,9 @@
 #include "graphics/bmp_io.h"
 #include "graphics/jpeg_image.h"
 #include "graphics/memory_budget.h"
-#include "scenario/chosen_files.h"
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
-#include "scenario/strip_layout.h"
+#include "scenario/strip_reading.h"
 
 namespace scenario {
 namespace {
@@ -49,23 +47,23 @@ std::vector<std::string> PlannedOutputs(const Scenario& s) {
   return paths;
 }
 
-std::vector<PlannedOutput> CheckSave(Scenario& s, ScenarioWindow& window) {
+std::vector<PlannedOutput> CheckSave(Scenario& s, Progress& progress) {
   ScenarioPlan& plan = s.Plan;
   ReadHeaders(plan);
   // Each strip is read and converted in turn: headers that cannot be read stop the save there.
   for (int n = 1; n <= 9; ++n)
     if (plan.HasStrip(n) && plan.strips[n].fault) {
-      window.FileStarted(plan.strips[n].path);
+      progress.FileStarted(plan.strips[n].path);
       std::rethrow_exception(plan.strips[n].fault);
     }
   // Keyed strips take the landscape's pixel format, which a format without a layout of its
   // own (bit fields of 32 bits) cannot give.
-  if (s.StripForm == StripForm::Mask && s.iBld.Picture.Bitmap().PixelFormat() == pfCustom) {
-    window.FileStarted(plan.landscape.path);
+  if (s.StripForm == StripForm::Mask && s.Landscape.Bitmap().PixelFormat() == pfCustom) {
+    progress.FileStarted(plan.landscape.path);
     errors::ThrowInvalidPixelFormat();
   }
   if (EstimateScenarioMemory(plan) > MemoryBudgetBytes()) {
-    window.FileStarted(plan.landscape.path);
+    progress.FileStarted(plan.landscape.path);
     errors::ThrowOutOfResources();
   }
   std::vector<PlannedOutput> outputs = PlanOutputs(plan, s.StripForm, s.LandscapeKind);
@@ -75,13 +73,13 @@ std::vector<PlannedOutput> CheckSave(Scenario& s, ScenarioWindow& window) {
   if (!plan.outputFolder.empty() && (::stat(plan.outputFolder.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)))
     return outputs;
   for (const PlannedOutput& out : outputs) {
-    window.FileStarted(out.path);
+    progress.FileStarted(out.path);
     files::CheckReplaceable(out.path);
   }
   return outputs;
 }
 
-void Save(Scenario& s, ScenarioWindow& window) {
+void Save(Scenario& s, Progress& progress) {
   if (s.Plan.Empty()) return;
   // Saves into one folder by several processes take turns. One that waited may find its
   // scenario saved in place by the other meanwhile: it loads the scenario again, so that the
@@ -90,34 +88,32 @@ void Save(Scenario& s, ScenarioWindow& window) {
   files::FolderSyncs folderSyncs;  // the written names made durable once, before the lock ends
   ScenarioPlan now = MakePlan(s.Plan.chosen, s.Plan.outputFolder, &s.Plan);
   if (!SameSources(now, s.Plan))
-    LoadChosen(s, window, s.Plan.chosen);
+    Load(s, progress, s.Plan.chosen);
   else
     s.Plan = std::move(now);
 
-  const std::vector<PlannedOutput> outputs = CheckSave(s, window);
+  const std::vector<PlannedOutput> outputs = CheckSave(s, progress);
   std::vector<Writer> written;
-  const TBitmap& landscape = s.iBld.Picture.Bitmap();
-  window.FileStarted(outputs[0].path);
+  const TBitmap& landscape = s.Landscape.Bitmap();
+  progress.FileStarted(outputs[0].path);
   written.push_back(LandscapeSavedAsBitmap(s.StripForm, s.LandscapeKind) ? WriteBitmap(landscape, outputs[0].path)
                                                                          : WriteJpeg(landscape, outputs[0].path));
   for (int n = 1; n <= 9; ++n) {
     if (s.Plan.HasStrip(n)) {
-      LoadStrip(s, window, s.Plan.strips[n].path);
+      LoadStrip(s, progress, s.Plan.strips[n].path);
       Convert(s);
       const std::string& output = outputs[written.size()].path;
-      window.FileStarted(output);
-      written.push_back(WriteBitmap(s.iStr.Picture.Bitmap(), output));
-      window.PumpEvents();
+      progress.FileStarted(output);
+      written.push_back(WriteBitmap(s.Strip.Bitmap(), output));
+      progress.BetweenStrips();
     }
-    s.BandHeight = std::max(s.iStr.Height, kMinBandHeight);
-    window.Relayout();
   }
 
   // Every output is complete and on disk: now they take their names, one after the other.
   for (const Writer& writer : written) {
-    window.FileStarted(writer->Path());
+    progress.FileStarted(writer->Path());
     writer->Commit();
-    window.FileWritten(writer->Path());
+    progress.FileWritten(writer->Path());
   }
   folderSyncs.Sync();
   // A written file may be a source of this scenario (a save in place): its own writes are no

@@ -22,10 +22,4 @@ int ReadOffsetCode(const TBitmap& strip) {
   return offset > INT_MAX / 2 ? INT_MAX / 2 : int(offset);
 }
 
-void PlaceScratchImages(Scenario& s) {
-  const int w = s.iStr.Width, h = s.iStr.Height;
-  s.iSt2.SetBounds(0, h, w, h);
-  s.iSt3.SetBounds(0, 2 * h, w, h);
-}
-
 }  // namespace scenario

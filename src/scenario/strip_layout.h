@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "graphics/bitmap.h"
-#include "scenario/scenario.h"
 
 namespace scenario {
 
@@ -21,8 +20,5 @@ bool IsMaskForm(const TBitmap& strip);
 // The landscape row under the strip's top row: four columns of leading white pixels read as
 // decimal digits, each count entering unchanged (a column white to the bottom counts H).
 int ReadOffsetCode(const TBitmap& strip);
-
-// Places iSt2 and iSt3 directly below the strip, each as large as the strip.
-void PlaceScratchImages(Scenario& s);
 
 }  // namespace scenario

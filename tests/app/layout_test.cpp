@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using layout::Bounds;
@@ -106,3 +108,10 @@ TEST(Layout, client_area_fitted_to_a_monitor_for_its_frame) {
 }
 
 }  // namespace
+
+TEST(Layout, band_height_is_the_strip_height_but_at_least_96) {
+  const struct {
+    int stripHeight, band;
+  } cases[] = {{0, 96}, {10, 96}, {40, 96}, {96, 96}, {97, 97}, {120, 120}, {INT_MAX, INT_MAX}};
+  for (const auto& c : cases) EXPECT_EQ(layout::BandHeightFor(c.stripHeight), c.band) << c.stripHeight;
+}

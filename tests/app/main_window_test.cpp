@@ -70,7 +70,7 @@ TEST(MainWindow, starts_with_nothing_loaded_and_the_band_at_96) {
   Window win;
   TftMain& w = win.w;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Veltrom Szenario Konverter"));
-  EXPECT_EQ(w.State().BandHeight, 96);
+  EXPECT_EQ(w.BandHeight, 96);
   EXPECT_TRUE(w.State().BaseName.empty());
   EXPECT_FALSE(w.iBl2->isVisibleTo(&w));
   EXPECT_EQ(w.pBtn->geometry(), QRect(972, 600, 28, 100));
@@ -137,7 +137,7 @@ TEST(MainWindow, load_through_the_dialog_lays_the_window_out_for_the_strip) {
   EXPECT_EQ(w.iStr->geometry(), QRect(0, 0, 40, 120));
   EXPECT_EQ(w.iSt2->geometry(), QRect(0, 120, 40, 120));
   EXPECT_EQ(w.iSt3->geometry(), QRect(0, 240, 40, 120));
-  EXPECT_EQ(w.State().BandHeight, 120);
+  EXPECT_EQ(w.BandHeight, 120);
   EXPECT_EQ(w.pBtn->geometry(), QRect(972, 576, 28, 124));
   EXPECT_EQ(w.rStr->geometry(), QRect(2, 2, 968, 120));
   EXPECT_EQ(w.pBld->geometry(), QRect(0, 0, 1000, 576));
@@ -196,22 +196,20 @@ TEST(MainWindow, nothing_of_the_dialog_outlives_the_load) {
 TEST(MainWindow, left_drag_stays_within_the_viewport_and_a_resize_puts_images_back) {
   Window win;
   TftMain& w = win.w;
-  w.State().iBld.SetBounds(0, 0, 2000, 1500);
-  w.Relayout();
+  w.State().Landscape.Bitmap().SetSize(2000, 1500);
+  w.FormResize(&w);
   mouse::Press(w.iBld, {100, 100});
   mouse::Move(w.iBld, {-400, -200}, Qt::LeftButton);
   EXPECT_EQ(w.iBld->pos(), QPoint(-500, -300));
   mouse::Move(w.iBld, {-2000, -2000}, Qt::LeftButton);  // captured: far outside the image
   EXPECT_EQ(w.iBld->pos(), QPoint(-1004, -904));
-  EXPECT_EQ(w.State().iBld.Left, -1004);
-  EXPECT_EQ(w.State().iBld.Top, -904);
   mouse::Release(w.iBld, {-2000, -2000});
   mouse::Move(w.iBld, {500, 500});  // no drag after the release
   EXPECT_EQ(w.iBld->pos(), QPoint(-1004, -904));
 
   w.resize(1001, 700);
   EXPECT_EQ(w.iBld->pos(), QPoint(0, 0));
-  EXPECT_EQ(w.State().iBld.Left, 0);
+  EXPECT_EQ(w.iBld->size(), QSize(2000, 1500));
 }
 
 TEST(MainWindow, uncaptured_right_release_decides_whether_the_drag_goes_on) {
@@ -227,9 +225,9 @@ TEST(MainWindow, uncaptured_right_release_decides_whether_the_drag_goes_on) {
     SCOPED_TRACE(c.name);
     Window win;
     TftMain& w = win.w;
-    w.State().iBld.SetBounds(0, 0, 2000, 1500);
-    w.State().iStr.SetBounds(0, 0, 2000, 40);
-    w.Relayout();
+    w.State().Landscape.Bitmap().SetSize(2000, 1500);
+    w.State().Strip.Bitmap().SetSize(2000, 40);
+    w.FormResize(&w);
     mouse::Press(w.iBld, {50, 10}, Qt::RightButton);
     const QPoint target = c.releaseOverStrip ? w.iStr->mapTo(&w, QPoint(5, 5)) : w.pBld->mapTo(&w, QPoint(1, 1));
     // Qt reports the release to the pressed image, position relative to it.
@@ -272,6 +270,41 @@ TEST(MainWindow, close_during_a_save_waits_for_its_end_and_a_load_then_is_ignore
   EXPECT_TRUE(QFile::exists(files.dir.path() + "/LAND###A.qx1")) << QDir(files.dir.path()).entryList().join(" ").toStdString();
 }
 
+// Between the strips of a save the band takes the height of the strip just converted before
+// the window shows it; the scratch images lie below that strip.
+TEST(MainWindow, a_save_lays_the_band_out_for_each_strip_it_shows) {
+  struct Recording : TftMain {
+    std::vector<int> bands;
+    std::vector<QRect> replacements;
+    void BetweenStrips() override {
+      TftMain::BetweenStrips();
+      bands.push_back(BandHeight);
+      EXPECT_EQ(rStr->height(), BandHeight);
+      replacements.push_back(iSt2->geometry());
+    }
+  };
+  ScenarioFiles files;
+  Write(files.dir.path() + "/land.qx2", Bmp24(40, 150, [](int x, int y) -> TColor {
+          if (x >= 36) return clBlack;
+          if (x == 35) return y == 0 ? clBlack : clWhite;
+          return clWhite;
+        }));
+  Recording w;
+  std::vector<QString> boxes;
+  w.ErrorBox = [&](const QString&, const QString& text) { boxes.push_back(text); };
+  w.show();
+  w.resize(1000, 700);
+  w.LoadAtStart(QFile::encodeName(files.landscape).toStdString());
+  ASSERT_TRUE(boxes.empty()) << boxes[0].toStdString();
+  ASSERT_EQ(w.BandHeight, 120);
+  mouse::Click(w.bSav);
+  ASSERT_TRUE(boxes.empty()) << boxes[0].toStdString();
+  EXPECT_EQ(w.bands, (std::vector<int>{120, 150}));
+  EXPECT_EQ(w.replacements, (std::vector<QRect>{QRect(0, 120, 40, 120), QRect(0, 150, 40, 150)}));
+  EXPECT_EQ(w.BandHeight, 150);
+  EXPECT_EQ(w.iSt3->geometry(), QRect(0, 300, 40, 150));
+}
+
 // Ctrl+O, Ctrl+U, Ctrl+S and Ctrl+Q do what a click on the load, convert, save and end buttons
 // does: the same state after each step, and the same files.
 TEST(MainWindow, shortcuts_do_what_clicks_on_their_buttons_do) {
@@ -282,7 +315,7 @@ TEST(MainWindow, shortcuts_do_what_clicks_on_their_buttons_do) {
   keys.w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&keys.w));
   const auto stripPixels = [](TftMain& w) {
-    const TBitmap& b = w.State().iStr.Picture.Bitmap();
+    const TBitmap& b = w.State().Strip.Bitmap();
     std::vector<uint8_t> rgb(size_t(b.Width()) * 3 * b.Height());
     for (int y = 0; y < b.Height(); ++y) b.ReadRow24(y, 0, b.Width(), rgb.data() + size_t(y) * b.Width() * 3);
     return rgb;
@@ -345,7 +378,7 @@ TEST(MainWindow, load_at_start_takes_the_file_as_the_dialog_would) {
     EXPECT_EQ(win.dialogs, 0);
     EXPECT_TRUE(win.boxes.empty());
     EXPECT_EQ(win.w.State().StripForm, scenario::StripForm::Mask);
-    EXPECT_EQ(win.w.State().iStr.Width, 40);
+    EXPECT_EQ(win.w.iStr->width(), 40);
     win.choice = std::nullopt;  // a later load asks again
     mouse::Click(win.w.bLad);
     EXPECT_EQ(win.dialogs, 1);

@@ -9,7 +9,7 @@
 #include "controls/icon_button.h"
 #include "mouse.h"
 #include "scenario/scenario_files.h"
-#include "scenario/test_window.h"
+#include "scenario/run_fixture.h"
 #include "support/jpeg_fixture.h"
 
 namespace fs = std::filesystem;

@@ -12,7 +12,7 @@
 
 #include "scenario/scenario_files.h"
 #include "support/jpeg_fixture.h"
-#include "scenario/test_window.h"
+#include "scenario/run_fixture.h"
 
 namespace batch_test {
 

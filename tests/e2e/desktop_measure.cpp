@@ -23,7 +23,7 @@
 #include "screen_geometry.h"
 #include "wayland_session.h"
 #include "scenario/engine.h"
-#include "scenario/headless_window.h"
+#include "scenario/run_log.h"
 #include "scenario/scenario_files.h"
 #include "synthetic_scenario.h"
 
@@ -193,10 +193,10 @@ int main(int argc, char** argv) {
 
   // What the screen must show: the landscape as the engine decodes it for a 24-bit display.
   SetDisplayBitsPerPixel(24);
-  scenario::HeadlessWindow headless(files.maskLandscape);
+  scenario::RunLog progress;
   scenario::Scenario s;
-  scenario::Load(s, headless);
-  const TBitmap& land = s.iBld.Picture.Bitmap();
+  scenario::Load(s, progress, files.maskLandscape);
+  const TBitmap& land = s.Landscape.Bitmap();
   const auto landAt = [&](int x, int y) {
     uint8_t bgr[3];
     land.ReadRow24(y, x, 1, bgr);

@@ -19,6 +19,7 @@
 
 #include "graphics/jpeg_image.h"
 #include "scenario/engine.h"
+#include "scenario/run_log.h"
 #include "scenario/scenario_files.h"
 #include "x_session.h"
 
@@ -94,18 +95,12 @@ inline std::vector<char> Bytes(const fs::path& p) {
 
 // The strip as the engine converts it, 0xRRGGBB row by row.
 inline std::vector<uint32_t> EngineConvertedStrip(const std::string& landscape) {
-  struct Window : scenario::ScenarioWindow {
-    std::string path;
-    std::optional<std::string> ChooseLandscape() override { return path; }
-    void Relayout() override {}
-    void PumpEvents() override {}
-  } window;
-  window.path = landscape;
+  scenario::RunLog progress;
   SetDisplayBitsPerPixel(24);
   scenario::Scenario s;
-  scenario::Load(s, window);
+  scenario::Load(s, progress, landscape);
   scenario::Convert(s);
-  const TBitmap& b = s.iStr.Picture.Bitmap();
+  const TBitmap& b = s.Strip.Bitmap();
   std::vector<uint32_t> rgb;
   std::vector<uint8_t> row(size_t(b.Width()) * 3);
   for (int y = 0; y < b.Height(); ++y) {

@@ -16,7 +16,7 @@
 #include "errors/errors.h"
 #include "scenario/engine.h"
 #include "scenario/scenario_files.h"
-#include "scenario/test_window.h"
+#include "scenario/run_fixture.h"
 #include "support/temp_folder.h"
 #include "support/error_of.h"
 
@@ -84,10 +84,9 @@ class HostileFolder : public ::testing::Test {
   // Load and save in this process; the message of a failure, or "".
   static std::string Convert(const std::string& landscape) {
     scenario::Scenario s;
-    fixture::TestWindow window;
-    window.choice = landscape;
+    scenario::RunLog window;
     return test_support::ErrorOf([&] {
-      scenario::Load(s, window);
+      scenario::Load(s, window, landscape);
       scenario::Save(s, window);
     });
   }

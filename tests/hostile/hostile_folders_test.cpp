@@ -276,14 +276,13 @@ TEST_F(HostileFolders, a_save_started_in_the_middle_of_a_save_of_the_same_window
   PutScenario("scen", "hafen");
   Child window([this] {
     scenario::Scenario s;
-    fixture::TestWindow w;
-    w.choice = Path("scen/hafen.bmp");
+    scenario::RunLog w;
     int nested = 0;
-    w.onMessages = [&] {
+    w.onStripStep = [&] {
       if (nested++ == 0) scenario::Save(s, w);  // the save button pressed again while saving
     };
     try {
-      scenario::Load(s, w);
+      scenario::Load(s, w, Path("scen/hafen.bmp"));
       scenario::Save(s, w);
     } catch (const Exception&) {
       return 1;
@@ -415,9 +414,8 @@ TEST_F(HostileFolders, a_save_finding_its_scenario_saved_in_place_by_another_sin
   Clear(root_);
   PutScenario("scen", "HAFEN##A");
   scenario::Scenario s;
-  fixture::TestWindow window;
-  window.choice = chosen;
-  scenario::Load(s, window);
+  scenario::RunLog window;
+  scenario::Load(s, window, chosen);
   ASSERT_EQ(Convert(chosen), "");  // another saves the scenario in place meanwhile
   scenario::Save(s, window);
   EXPECT_TRUE(Take(root_) == serial) << Changed(serial, Take(root_)).size() << " entries differ";
@@ -427,10 +425,12 @@ TEST_F(HostileFolders, a_save_finding_its_scenario_saved_in_place_by_another_sin
   Clear(root_);
   PutScenario("scen", "HAFEN##A");
   scenario::Scenario own;
-  scenario::Load(own, window);
+  scenario::Load(own, window, chosen);
+  window.started.clear();
   scenario::Save(own, window);
-  const int resizes = window.resizes;
+  const std::vector<std::string> firstSave = window.started;  // judged, written, named; nothing read
+  window.started.clear();
   scenario::Save(own, window);
-  EXPECT_EQ(window.resizes, resizes + 9) << "loaded again";
+  EXPECT_EQ(window.started, firstSave) << "loaded again";
   EXPECT_EQ(Names(root_ / "scen").count("HAFEN##N.qx1"), 0u);
 }

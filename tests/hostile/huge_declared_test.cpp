@@ -23,7 +23,7 @@
 #include "graphics/memory_budget.h"
 #include "graphics/picture_memory.h"
 #include "scenario/engine.h"
-#include "scenario/headless_window.h"
+#include "scenario/run_log.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 #include "support/temp_folder.h"
@@ -79,9 +79,9 @@ Outcome InChild(const std::string& landscape, uint64_t budget, bool save) {
     const uint64_t before = StatusKb("VmRSS");
     const std::string message = test_support::ErrorOf([&] {
       scenario::Scenario s;
-      scenario::HeadlessWindow window(landscape);
-      scenario::Load(s, window);
-      if (save) scenario::Save(s, window);
+      scenario::RunLog progress;
+      scenario::Load(s, progress, landscape);
+      if (save) scenario::Save(s, progress);
     });
     const uint64_t peak = StatusKb("VmHWM");
     const std::string report = std::to_string(peak > before ? peak - before : 0) + "\n" + message;

@@ -42,12 +42,12 @@ TColor ChooseKey(const TCanvas& strip, TRect content) {
 }
 
 void ReferenceConvert(Scenario& s) {
-  TBitmap& strip = s.iStr.Picture.Bitmap();
+  TBitmap& strip = s.Strip.Bitmap();
   strip.SetPixelFormat(pf24bit);
   const int offset = ReadOffsetCode(strip);
   const int w = strip.Width(), h = strip.Height();
-  TBitmap& st2 = s.iSt2.Picture.Bitmap();
-  TBitmap& st3 = s.iSt3.Picture.Bitmap();
+  TBitmap& st2 = s.Replacements.Bitmap();
+  TBitmap& st3 = s.StripAsItWas.Bitmap();
   CopyToScratch(st2, strip, w, h);
   CopyToScratch(st3, strip, w, h);
   const TRect content = Rect(0, 0, w - 5, h - 2);
@@ -56,14 +56,14 @@ void ReferenceConvert(Scenario& s) {
     canvas.CopyMode = DSTINVERT;
     canvas.CopyRect(content, canvas, content);
     canvas.CopyMode = SRCAND;
-    canvas.CopyRect(content, s.iBld.Canvas(), Rect(0, offset, w - 5, offset + h - 2));
+    canvas.CopyRect(content, LandscapeToDrawOn(s).Canvas(), Rect(0, offset, w - 5, offset + h - 2));
     const TColor key = ChooseKey(canvas, content);
     st2.Canvas().Brush.Color = key;
     st2.Canvas().BrushCopy(content, st3, content, clWhite);
     canvas.CopyMode = SRCPAINT;
     canvas.CopyRect(content, st2.Canvas(), content);
     canvas.SetPixels(w - 5, 0, key);
-    strip.SetPixelFormat(s.iBld.Picture.Bitmap().PixelFormat());
+    strip.SetPixelFormat(s.Landscape.Bitmap().PixelFormat());
   } else {
     const TRect columns = Rect(w - 5, 0, w, h);
     canvas.Brush.Color = clWhite;
@@ -194,8 +194,8 @@ Case MakeRunCase(std::mt19937& random) {
 Scenario Loaded(const Case& c) {
   Scenario s;
   s.StripForm = c.stripForm;
-  s.iStr.Picture.Bitmap() = c.strip;
-  if (!c.landscape.Empty()) s.iBld.Picture.Bitmap() = c.landscape;
+  s.Strip.Bitmap() = c.strip;
+  if (!c.landscape.Empty()) s.Landscape.Bitmap() = c.landscape;
   return s;
 }
 
@@ -220,10 +220,10 @@ void ExpectSamePicture(TBitmap& actual, TBitmap& expected, const std::string& wh
 }
 
 void ExpectSameScenario(Scenario& actual, Scenario& expected, const std::string& what) {
-  ExpectSamePicture(actual.iStr.Picture.Bitmap(), expected.iStr.Picture.Bitmap(), what + " strip");
-  ExpectSamePicture(actual.iSt2.Picture.Bitmap(), expected.iSt2.Picture.Bitmap(), what + " iSt2");
-  ExpectSamePicture(actual.iSt3.Picture.Bitmap(), expected.iSt3.Picture.Bitmap(), what + " iSt3");
-  ExpectSamePicture(actual.iBld.Picture.Bitmap(), expected.iBld.Picture.Bitmap(), what + " landscape");
+  ExpectSamePicture(actual.Strip.Bitmap(), expected.Strip.Bitmap(), what + " strip");
+  ExpectSamePicture(actual.Replacements.Bitmap(), expected.Replacements.Bitmap(), what + " iSt2");
+  ExpectSamePicture(actual.StripAsItWas.Bitmap(), expected.StripAsItWas.Bitmap(), what + " iSt3");
+  ExpectSamePicture(actual.Landscape.Bitmap(), expected.Landscape.Bitmap(), what + " landscape");
 }
 
 // Runs both, each possibly failing with a message; both must fail alike or not at all.

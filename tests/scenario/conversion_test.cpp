@@ -18,14 +18,12 @@ TColor LandscapeColour(int x, int y) { return RGB(uint8_t(x * 3), uint8_t(y), ui
 Scenario Loaded(TBitmap strip, StripForm stripForm, TBitmap landscape) {
   Scenario s;
   s.StripForm = stripForm;
-  s.iStr.Picture.Bitmap() = std::move(strip);
-  s.iStr.Width = s.iStr.Picture.Bitmap().Width();
-  s.iStr.Height = s.iStr.Picture.Bitmap().Height();
-  if (!landscape.Empty()) s.iBld.Picture.Bitmap() = std::move(landscape);
+  s.Strip.Bitmap() = std::move(strip);
+  if (!landscape.Empty()) s.Landscape.Bitmap() = std::move(landscape);
   return s;
 }
 
-const TBitmap& StripOf(Scenario& s) { return s.iStr.Picture.Bitmap(); }
+const TBitmap& StripOf(Scenario& s) { return s.Strip.Bitmap(); }
 
 }  // namespace
 
@@ -141,7 +139,7 @@ TEST(MaskToKeyed, without_a_landscape_picture_draws_over_white_of_the_image_size
   EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clWhite);
   EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
   EXPECT_EQ(StripOf(s).PixelFormat(), pfDevice);
-  EXPECT_EQ(s.iBld.Picture.Bitmap().Width(), 697);  // the image control's size
+  EXPECT_EQ(s.Landscape.Bitmap().Width(), 697);  // the landscape image's size before any load
 }
 
 TEST(MaskToKeyed, landscape_pixels_outside_the_landscape_leave_the_inverted_mask) {
@@ -171,9 +169,9 @@ TEST(KeyedToMask, makes_white_where_the_key_was_and_black_elsewhere) {
   EXPECT_EQ(ColorOf(out.Palette()[8]), clSilver);
   EXPECT_EQ(ColorOf(out.Palette()[15]), clWhite);
   // The scratch images hold the strip as it was and the black-where-key copy.
-  EXPECT_EQ(ColourAt(s.iSt3.Picture.Bitmap(), 1, 0), 0x336699u);
-  EXPECT_EQ(ColourAt(s.iSt2.Picture.Bitmap(), 0, 0), clBlack);
-  EXPECT_EQ(ColourAt(s.iSt2.Picture.Bitmap(), 1, 0), 0x336699u);
+  EXPECT_EQ(ColourAt(s.StripAsItWas.Bitmap(), 1, 0), 0x336699u);
+  EXPECT_EQ(ColourAt(s.Replacements.Bitmap(), 0, 0), clBlack);
+  EXPECT_EQ(ColourAt(s.Replacements.Bitmap(), 1, 0), 0x336699u);
 }
 
 TEST(KeyedToMask, turns_yellow_white_in_marker_and_code_columns_only) {
@@ -226,9 +224,9 @@ TEST(Conversion, strips_too_small_for_a_content_area_change_no_content) {
 TEST(Conversion, with_nothing_loaded_changes_nothing_and_raises_nothing) {
   Scenario s;
   EXPECT_NO_THROW(Convert(s));
-  EXPECT_TRUE(s.iStr.Picture.Bitmap().Empty());
-  EXPECT_TRUE(s.iSt2.Picture.Bitmap().Empty());
-  EXPECT_TRUE(s.iSt3.Picture.Bitmap().Empty());
+  EXPECT_TRUE(s.Strip.Bitmap().Empty());
+  EXPECT_TRUE(s.Replacements.Bitmap().Empty());
+  EXPECT_TRUE(s.StripAsItWas.Bitmap().Empty());
 }
 
 TEST(Conversion, a_keyed_strip_converted_twice_loses_the_match_of_its_first_key) {

@@ -4,14 +4,13 @@
 #include "scenario/engine.h"
 #include "scenario_files.h"
 #include "support/jpeg_fixture.h"
-#include "test_window.h"
+#include "run_fixture.h"
 #include "support/error_of.h"
 
 using namespace scenario;
 using fixture::ColourAt;
 using fixture::Folder;
 using fixture::Shout;
-using fixture::TestWindow;
 
 namespace {
 
@@ -28,54 +27,44 @@ std::vector<uint8_t> Jpeg(int w, int h) {
   return jpeg_fixture::EncodeRgb(w, h, rgb);
 }
 
-std::string ErrorOf(Scenario& s, TestWindow& window) {
-  return test_support::ErrorOf([&] { Load(s, window); });
+std::string ErrorOf(Scenario& s, const std::string& chosen) {
+  RunLog log;
+  return test_support::ErrorOf([&] { Load(s, log, chosen); });
 }
 
 }  // namespace
-
-TEST(Loading, cancelling_the_dialog_changes_nothing) {
-  Scenario s;
-  s.BaseName = "/ALT/HAFEN";
-  TestWindow window;
-  Load(s, window);
-  EXPECT_EQ(s.BaseName, "/ALT/HAFEN");
-  EXPECT_EQ(window.resizes, 0);
-}
 
 TEST(Loading, finds_lower_case_files_and_sets_the_whole_state) {
   Folder dir("load-state");
   dir.Put("hafen.bmp", fixture::Bmp24(50, 30, Land));
   dir.Put("hafen.qx1", fixture::MaskStrip1(MaskStrip(40, 20)));
   Scenario s;
-  TestWindow window;
-  window.choice = dir / "hafen.bmp";
-  Load(s, window);
+  RunLog log;
+  Load(s, log, dir / "hafen.bmp");
   EXPECT_EQ(s.BaseName, Shout(dir / "hafen"));
   EXPECT_EQ(s.BaseExt, ".BMP");
   EXPECT_EQ(s.LandscapeKind, LandscapeKind::Bitmap256);
   EXPECT_EQ(s.StripForm, StripForm::Mask);
-  EXPECT_EQ(ColourAt(s.iBld.Picture.Bitmap(), 7, 3), Land(7, 3));
-  EXPECT_EQ(std::make_pair(s.iBld.Width, s.iBld.Height), std::make_pair(50, 30));
-  EXPECT_EQ(std::make_pair(s.iStr.Width, s.iStr.Height), std::make_pair(40, 20));
-  EXPECT_EQ(s.iStr.Picture.Bitmap().PixelFormat(), pf1bit);  // strip 1 exactly as stored
-  EXPECT_EQ(s.BandHeight, 96);
-  EXPECT_EQ((std::array{s.iSt2.Left, s.iSt2.Top, s.iSt2.Width, s.iSt2.Height}), (std::array{0, 20, 40, 20}));
-  EXPECT_EQ((std::array{s.iSt3.Left, s.iSt3.Top, s.iSt3.Width, s.iSt3.Height}), (std::array{0, 40, 40, 20}));
-  EXPECT_EQ(window.resizes, 1);
+  const TBitmap& landscape = s.Landscape.Bitmap();
+  EXPECT_EQ(ColourAt(landscape, 7, 3), Land(7, 3));
+  EXPECT_EQ(std::make_pair(landscape.Width(), landscape.Height()), std::make_pair(50, 30));
+  const TBitmap& strip = s.Strip.Bitmap();
+  EXPECT_EQ(std::make_pair(strip.Width(), strip.Height()), std::make_pair(40, 20));
+  EXPECT_EQ(strip.PixelFormat(), pf1bit);  // strip 1 exactly as stored
+  EXPECT_EQ(s.LandscapeAsRead.Graphic(), nullptr);
+  EXPECT_EQ(log.started, (std::vector<std::string>{dir / "hafen.bmp", dir / "hafen.qx1"}));
 }
 
-TEST(Loading, band_height_and_strip_form_follow_strip_one) {
+TEST(Loading, strip_form_follows_strip_one) {
   struct Case {
     int w, h;
     TColor marker;
-    int bandHeight;
     StripForm form;
   } cases[] = {
-      {40, 40, clBlack, 96, StripForm::Mask},
-      {40, 120, clBlack, 120, StripForm::Mask},
-      {40, 10, 0x010000, 96, StripForm::Keyed},  // red 0, green 0, blue 1: keyed form with that key
-      {4, 10, clBlack, 96, StripForm::Keyed},    // too narrow for a marker
+      {40, 40, clBlack, StripForm::Mask},
+      {40, 120, clBlack, StripForm::Mask},
+      {40, 10, 0x010000, StripForm::Keyed},  // red 0, green 0, blue 1: keyed form with that key
+      {4, 10, clBlack, StripForm::Keyed},    // too narrow for a marker
   };
   for (const Case& c : cases) {
     Folder dir("load-form");
@@ -83,10 +72,8 @@ TEST(Loading, band_height_and_strip_form_follow_strip_one) {
     fixture::Strip strip{c.w, c.h, c.marker, {0, 0, 0, 0}, [](int, int) { return clBlack; }};
     dir.Put("A.QX1", c.w >= 5 ? fixture::Strip24(strip) : fixture::Bmp24(c.w, c.h, [](int, int) { return clBlack; }));
     Scenario s;
-    TestWindow window;
-    window.choice = dir / "a.bmp";
-    Load(s, window);
-    EXPECT_EQ(s.BandHeight, c.bandHeight) << c.w << "x" << c.h;
+    RunLog log;
+    Load(s, log, dir / "a.bmp");
     EXPECT_EQ(s.StripForm, c.form) << c.w << "x" << c.h;
   }
 }
@@ -114,9 +101,7 @@ TEST(Loading, landscape_kind_follows_extension_and_depth) {
     dir.Put(c.name, c.bytes);
     dir.Put("k.qx1", fixture::Strip24(MaskStrip(10, 4)));
     Scenario s;
-    TestWindow window;
-    window.choice = dir / c.name;
-    EXPECT_EQ(ErrorOf(s, window), "") << c.name;
+    EXPECT_EQ(ErrorOf(s, dir / c.name), "") << c.name;
     EXPECT_EQ(s.LandscapeKind, c.kind) << c.name;
     EXPECT_EQ(s.StripForm, StripForm::Mask) << c.name;
   }
@@ -153,30 +138,24 @@ TEST(Loading, a_failing_load_leaves_the_earlier_scenario_or_none) {
     SCOPED_TRACE(c.name);
     {
       Scenario s;
-      TestWindow window;
-      window.choice = dir / "alt.bmp";
-      Load(s, window);
-      window.choice = dir / c.name;
-      EXPECT_EQ(ErrorOf(s, window), c.message);
+      EXPECT_EQ(ErrorOf(s, dir / "alt.bmp"), "");
+      EXPECT_EQ(ErrorOf(s, dir / c.name), c.message);
       EXPECT_EQ(s.BaseName, Shout(dir / "alt"));
       EXPECT_EQ(s.Plan.landscape.path, dir / "alt.bmp");
       EXPECT_EQ(s.LandscapeKind, LandscapeKind::Bitmap256);
-      EXPECT_EQ(std::make_pair(s.iBld.Width, s.iBld.Height), std::make_pair(30, 20));
-      EXPECT_EQ(ColourAt(s.iBld.Picture.Bitmap(), 29, 19), Land(29, 19));
-      EXPECT_EQ(s.iBl2.Picture.Graphic(), nullptr);
-      EXPECT_EQ(std::make_pair(s.iStr.Width, s.iStr.Picture.Bitmap().Width()), std::make_pair(12, 12));
+      const TBitmap& landscape = s.Landscape.Bitmap();
+      EXPECT_EQ(std::make_pair(landscape.Width(), landscape.Height()), std::make_pair(30, 20));
+      EXPECT_EQ(ColourAt(landscape, 29, 19), Land(29, 19));
+      EXPECT_EQ(s.LandscapeAsRead.Graphic(), nullptr);
+      EXPECT_EQ(s.Strip.Bitmap().Width(), 12);
       EXPECT_EQ(s.StripForm, StripForm::Mask);
-      EXPECT_EQ(window.resizes, 1);  // not laid out again
     }
     Scenario none;
-    TestWindow window;
-    window.choice = dir / c.name;
-    EXPECT_EQ(ErrorOf(none, window), c.message);
+    EXPECT_EQ(ErrorOf(none, dir / c.name), c.message);
     EXPECT_TRUE(none.Plan.Empty());
     EXPECT_TRUE(none.BaseName.empty());
-    EXPECT_EQ(none.iBld.Picture.Graphic(), nullptr);
-    EXPECT_EQ(none.iStr.Picture.Graphic(), nullptr);
-    EXPECT_EQ(window.resizes, 0);
+    EXPECT_EQ(none.Landscape.Graphic(), nullptr);
+    EXPECT_EQ(none.Strip.Graphic(), nullptr);
   }
 }
 
@@ -188,13 +167,11 @@ TEST(Loading, strip_one_is_looked_up_in_the_folder_of_the_chosen_landscape_only)
   dir.Put("SCEN/HAFEN.QX1", fixture::MaskStrip1(MaskStrip(12, 6)));  // beside, in the other folder
   EXPECT_FALSE(HasStripOne(dir / "scen/hafen.bmp"));
   Scenario s;
-  TestWindow window;
-  window.choice = dir / "scen/hafen.bmp";
-  EXPECT_EQ(ErrorOf(s, window), "Datei " + dir / "scen/HAFEN.QX1" +
+  EXPECT_EQ(ErrorOf(s, dir / "scen/hafen.bmp"), "Datei " + dir / "scen/HAFEN.QX1" +
                                     " kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
 
   dir.Put("scen/Hafen.Qx1", fixture::MaskStrip1(MaskStrip(12, 6)));
   EXPECT_TRUE(HasStripOne(dir / "scen/hafen.bmp"));
-  EXPECT_EQ(ErrorOf(s, window), "");
+  EXPECT_EQ(ErrorOf(s, dir / "scen/hafen.bmp"), "");
   EXPECT_EQ(s.StripForm, StripForm::Mask);
 }

@@ -13,11 +13,10 @@
 #include "scenario_files.h"
 #include "support/jpeg_fixture.h"
 #include "support/limit_guards.h"
-#include "test_window.h"
+#include "run_fixture.h"
 
 using namespace scenario;
 using fixture::Folder;
-using fixture::TestWindow;
 
 namespace {
 
@@ -129,9 +128,8 @@ TEST(MemoryEstimate, covers_the_peak_of_load_and_save_for_every_landscape_kind_a
       {
         MemoryReservation reservation(estimate);
         Scenario s;
-        TestWindow window;
-        window.choice = dir / c.file;
-        ASSERT_NO_THROW(Load(s, window));
+        RunLog window;
+        ASSERT_NO_THROW(Load(s, window, dir / c.file));
         EXPECT_EQ(s.StripForm, masks ? StripForm::Mask : StripForm::Keyed);
         ASSERT_NO_THROW(Save(s, window));
         peak = reservation.PeakChargedBytes();
@@ -177,10 +175,9 @@ TEST(MemoryEstimate, leaves_unreadable_files_to_the_load) {
       EXPECT_EQ(estimate, TBitmap::RowBytes(40, 4) * 30) << "the landscape alone, kept as a bitmap";
     }
     Scenario s;
-    TestWindow window;
-    window.choice = dir / "hafen.bmp";
+    RunLog window;
     try {
-      Load(s, window);
+      Load(s, window, dir / "hafen.bmp");
       ADD_FAILURE() << "loaded";
     } catch (const Exception& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

@@ -8,7 +8,7 @@
 
 #include "scenario/plan.h"
 #include "scenario_files.h"
-#include "test_window.h"
+#include "run_fixture.h"
 
 using namespace scenario;
 using fixture::Folder;

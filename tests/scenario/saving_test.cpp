@@ -12,13 +12,12 @@
 #include "support/bmp_builder.h"
 #include "support/bmp_parse.h"
 #include "support/jpeg_fixture.h"
-#include "test_window.h"
+#include "run_fixture.h"
 #include "support/error_of.h"
 
 using namespace scenario;
 using fixture::Folder;
 using fixture::Shout;
-using fixture::TestWindow;
 
 namespace {
 
@@ -41,12 +40,8 @@ void ExpectLandscape(const std::vector<uint8_t>& file, int w, int h) {
 
 struct Loaded {
   Scenario s;
-  TestWindow window;
-  explicit Loaded(const std::string& path) {
-    window.choice = path;
-    Load(s, window);
-    window.resizes = 0;
-  }
+  RunLog window;
+  explicit Loaded(const std::string& path) { Load(s, window, path); }
   std::string SaveError() {
     return test_support::ErrorOf([&] { Save(s, window); });
   }
@@ -56,9 +51,10 @@ struct Loaded {
 
 TEST(Saving, with_nothing_loaded_writes_nothing) {
   Scenario s;
-  TestWindow window;
+  RunLog window;
   Save(s, window);
-  EXPECT_EQ(window.resizes, 0);
+  EXPECT_TRUE(window.started.empty());
+  EXPECT_EQ(window.stripSteps, 0);
   EXPECT_TRUE(PlannedOutputs(s).empty());
 }
 
@@ -94,11 +90,10 @@ TEST(Saving, mask_strips_become_keyed_strips_beside_a_bitmap_landscape) {
         ASSERT_EQ(out.Pixel(x, y), x % 4 == 3 ? clAqua : Land(x, offsets[i] + y)) << names[i] << " " << x << "," << y;
     EXPECT_EQ(out.Pixel(25, 0), clAqua);  // marker: keyed form with that key
   }
-  // The window follows the strips: strip 5 is shown, nine layouts, three repaints.
-  EXPECT_EQ(run.s.iStr.Height, 100);
-  EXPECT_EQ(run.s.BandHeight, 100);
-  EXPECT_EQ(run.window.resizes, 9);
-  EXPECT_EQ(run.window.messagePumps, 3);
+  // A window could follow the strips: strip 5 is the one held at the end, and each of the
+  // three strips was reported before the next was read.
+  EXPECT_EQ(run.s.Strip.Bitmap().Height(), 100);
+  EXPECT_EQ(run.window.stripSteps, 3);
   EXPECT_EQ(run.s.StripForm, StripForm::Mask);
 }
 
@@ -261,7 +256,7 @@ TEST(Saving, a_write_failing_midway_leaves_every_output_as_it_was) {
   ::signal(SIGXFSZ, previous);
   EXPECT_EQ(error, "Stream-Schreibfehler");
   EXPECT_EQ(run.window.started.back(), dir / "HAFEN##A.qx2");
-  EXPECT_EQ(run.window.messagePumps, 1) << "strip 1 was shown before strip 2 was read";
+  EXPECT_EQ(run.window.stripSteps, 1) << "strip 1 was shown before strip 2 was read";
   EXPECT_EQ(dir.Names(), names);
   EXPECT_EQ(dir.Get("HAFEN##A.qx1"), std::vector<uint8_t>({'a', 'l', 't'}));
 }
@@ -271,9 +266,8 @@ TEST(Saving, after_a_failed_load_writes_nothing) {
   Folder dir("save-after-failed-load");
   dir.Put("hafen.bmp", fixture::Bmp24(20, 20, Land));
   Scenario s;
-  TestWindow window;
-  window.choice = dir / "hafen.bmp";  // strip 1 is missing
-  EXPECT_THROW(Load(s, window), EFOpenError);
+  RunLog window;
+  EXPECT_THROW(Load(s, window, dir / "hafen.bmp"), EFOpenError);  // strip 1 is missing
   Save(s, window);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"hafen.bmp"});
   EXPECT_TRUE(PlannedOutputs(s).empty());
