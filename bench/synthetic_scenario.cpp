@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/files.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/jpeg/jpeg_image.h"
 #include "scenario/headless_window.h"
 #include "scenario/engine.h"
 

@@ -13,7 +13,7 @@
 #include "batch/options.h"
 #include "batch/run.h"
 #include "errors/errors.h"
-#include "graphics/picture_memory.h"
+#include "graphics/memory/picture_memory.h"
 
 namespace {
 

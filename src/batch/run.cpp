@@ -12,7 +12,7 @@
 #include "batch/groups.h"
 #include "batch/list.h"
 #include "batch/report.h"
-#include "graphics/memory_budget.h"
+#include "graphics/memory/memory_budget.h"
 
 namespace batch {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bitmap.h"
-#include "graphics/graphic.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/model/graphic.h"
 
 // Icons and metafiles can be read but never become a bitmap.
 class TIcon final : public TGraphic {
