@@ -7,13 +7,11 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
-#include "graphics/model/bitmap.h"
-#include "graphics/jpeg/jpeg_messages.h"
-#include "graphics/memory/memory_budget.h"
-#include "graphics/model/picture_warnings.h"
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
+#include "scenario/picture_reports.h"
 #include "scenario/plan.h"
+#include "scenario/process_memory.h"
 
 namespace batch {
 namespace {
@@ -51,12 +49,12 @@ class BatchWindow : public scenario::ScenarioWindow {
 class DamageOf {
  public:
   explicit DamageOf(const BatchWindow& window) {
-    picture_warnings::SetThreadHook([this, &window](const std::string& text) {
+    scenario::SetThreadDamageHook([this, &window](const std::string& text) {
       const std::pair<std::string, std::string> damage{window.CurrentFile(), text};
       if (std::find(found_.begin(), found_.end(), damage) == found_.end()) found_.push_back(damage);
     });
   }
-  ~DamageOf() { picture_warnings::SetThreadHook({}); }
+  ~DamageOf() { scenario::SetThreadDamageHook({}); }
   DamageOf(const DamageOf&) = delete;
   DamageOf& operator=(const DamageOf&) = delete;
 
@@ -103,8 +101,7 @@ void ReadStripsAhead(const scenario::Scenario& s, BatchWindow& window) {
     if (!s.Plan.HasStrip(n)) continue;
     const std::string& strip = s.Plan.strips[n].path;
     window.FileStarted(strip);
-    TBitmap scratch;
-    scratch.LoadFromFile(strip);
+    scenario::ReadStripForDamage(strip);
   }
 }
 
@@ -116,7 +113,7 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
   s.Plan = settings.claims ? settings.claims->Plan(index) : scenario::MakePlan(landscape.path, landscape.outputFolder);
   // What the scenario will need, known from its headers, is reserved before it starts: a
   // worker waits while others hold the budget, so that -j never multiplies the peak.
-  const MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
+  const scenario::MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
   scenario::Load(s, window);
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
@@ -153,7 +150,7 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
   try {
     Convert(landscape, index, settings, window, damage, outcome);
   } catch (const EJPEG& e) {
-    outcome.error = window.CurrentFile() + ": " + jpeg_messages::ErrorText(e);
+    outcome.error = window.CurrentFile() + ": " + scenario::JpegErrorText(e);
   } catch (const EWriteError& e) {
     // A write that failed part-way (a full disk, the file-size limit) names the file and why.
     outcome.error = window.CurrentFile() + ": " +
