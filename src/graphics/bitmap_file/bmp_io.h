@@ -3,11 +3,11 @@
 // without the file system, for tests, fuzzers and streaming writers.
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
 #include "graphics/model/bitmap.h"
+#include "graphics/model/byte_sinks.h"
 
 // Replaces the bitmap's content by the Windows bitmap file held in bytes (an empty range
 // gives an empty bitmap). On failure the bitmap is left as it was. Failures:
@@ -15,12 +15,6 @@
 //   EInvalidGraphic "Bitmap ist ungültig": wrong signature, bad header, a depth or
 //     compression the bitmap cannot take, or a picture too large to hold.
 void ReadBitmapBytes(TBitmap& bitmap, std::span<const uint8_t> bytes);
-
-// Receives a file's bytes in order, piece by piece.
-using ByteSink = std::function<void(std::span<const uint8_t>)>;
-// Receives a file's bytes in order, a few consecutive pieces at a time; the pieces are valid
-// only during the call.
-using PiecesSink = std::function<void(std::span<const std::span<const uint8_t>>)>;
 
 // Produces the Windows bitmap file of the bitmap and hands it to sink, at most about a
 // megabyte (one row at least) at a time. The pixel rows are handed over where they lie in

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bitmap_file/bmp_io.h"
-#include "graphics/model/graphic.h"
 #include "graphics/memory/picture_bytes.h"
+#include "graphics/model/byte_sinks.h"
+#include "graphics/model/graphic.h"
 
 class TBitmap;
 
