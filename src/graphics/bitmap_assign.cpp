@@ -1,3 +1,5 @@
+// TBitmap::Assign sits above the folders: taking over a JPEG means decoding it.
+
 #include "errors/errors.h"
 #include "graphics/model/bitmap.h"
 #include "graphics/jpeg/jpeg_image.h"

@@ -1,5 +1,6 @@
 #pragma once
 // A picture holding one graphic of any registered kind, read from a file chosen by extension.
+// It sits above the folders of src/graphics, since it chooses between both codecs.
 
 #include <memory>
 #include <string>

@@ -4,6 +4,15 @@
 //
 // Rows are stored top row first, each padded to a multiple of 4 bytes exactly as a
 // Windows bitmap file pads them, so the reader and the writer move whole rows.
+//
+// Where TBitmap's members are defined (paths in src/graphics):
+//   model/bitmap.cpp                size, memory, copies, run-length file bytes, Changed
+//   model/pixel_format_change.cpp   SetPixelFormat, FormatBits
+//   model/pixel_rows.cpp            ReadRow24, WriteRow24
+//   bitmap_file/bmp_reader.cpp      LoadFromFile
+//   bitmap_file/bmp_writer.cpp      SaveToFile
+//   bitmap_assign.cpp               Assign: it decodes a JPEG, so it sits above both codecs
+// The last three are declared here but built into the codecs' libraries and vk_graphics.
 
 #include <cstddef>
 #include <cstdint>
@@ -131,12 +140,12 @@ class TBitmap final : public TGraphic {
   TCanvas& Canvas() { return canvas_; }
   const TCanvas& Canvas() const { return canvas_; }
 
-  // Reads a Windows bitmap file, whatever its extension (bmp_reader.cpp).
+  // Reads a Windows bitmap file, whatever its extension (bitmap_file/bmp_reader.cpp).
   void LoadFromFile(const std::string& path);
-  // Writes the bitmap as a Windows bitmap file (bmp_writer.cpp).
+  // Writes the bitmap as a Windows bitmap file (bitmap_file/bmp_writer.cpp).
   void SaveToFile(const std::string& path) const;
   // Takes over another picture: a bitmap is copied, a JPEG decoded; icons and metafiles
-  // raise EConvertError "<class> kann nicht zu TBitmap zugewiesen werden".
+  // raise EConvertError "<class> kann nicht zu TBitmap zugewiesen werden" (bitmap_assign.cpp).
   void Assign(const TGraphic& source);
 
  private:
