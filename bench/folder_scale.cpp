@@ -18,7 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include "files/folder_listing.h"
-#include "graphics/bmp_io.h"
+#include "graphics/bitmap_file/bmp_io.h"
 #include "scenario/engine.h"
 #include "scenario/run_log.h"
 #include "synthetic_scenario.h"

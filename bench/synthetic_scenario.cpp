@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "files/files.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/jpeg/jpeg_image.h"
 #include "scenario/run_log.h"
 #include "scenario/engine.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/bitmap.h"
+#include "graphics/model/bitmap.h"
 
 namespace bench {
 

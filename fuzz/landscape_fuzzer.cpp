@@ -7,8 +7,8 @@
 
 #include "errors/errors.h"
 #include "fuzz_support.h"
-#include "graphics/bmp_io.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/jpeg/jpeg_image.h"
 #include "scenario/engine.h"
 
 namespace {

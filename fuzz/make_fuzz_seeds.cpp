@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bitmap.h"
-#include "graphics/bmp_io.h"
-#include "graphics/palette.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/model/palette.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 

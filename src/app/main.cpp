@@ -17,8 +17,8 @@
 #include "app/startup_messages.h"
 #include "app/toolkit_settings.h"
 #include "controls/icons.h"
-#include "graphics/jpeg_image.h"
-#include "graphics/picture_memory.h"
+#include "graphics/jpeg/jpeg_image.h"
+#include "graphics/memory/picture_memory.h"
 
 int main(int argc, char** argv) {
   const command_line::Request request = command_line::Parse(std::vector<std::string>(argv + 1, argv + argc));

@@ -7,13 +7,11 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
-#include "graphics/bitmap.h"
-#include "graphics/jpeg_messages.h"
-#include "graphics/memory_budget.h"
-#include "graphics/picture_warnings.h"
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
+#include "scenario/picture_reports.h"
 #include "scenario/plan.h"
+#include "scenario/process_memory.h"
 #include "scenario/run_log.h"
 
 namespace batch {
@@ -31,12 +29,12 @@ std::string CurrentFile(const scenario::RunLog& log, const std::string& landscap
 class DamageOf {
  public:
   DamageOf(const scenario::RunLog& log, const std::string& landscape) {
-    picture_warnings::SetThreadHook([this, &log, landscape](const std::string& text) {
+    scenario::SetThreadDamageHook([this, &log, landscape](const std::string& text) {
       const std::pair<std::string, std::string> damage{CurrentFile(log, landscape), text};
       if (std::find(found_.begin(), found_.end(), damage) == found_.end()) found_.push_back(damage);
     });
   }
-  ~DamageOf() { picture_warnings::SetThreadHook({}); }
+  ~DamageOf() { scenario::SetThreadDamageHook({}); }
   DamageOf(const DamageOf&) = delete;
   DamageOf& operator=(const DamageOf&) = delete;
 
@@ -83,8 +81,7 @@ void ReadStripsAhead(const scenario::Scenario& s, scenario::RunLog& log) {
     if (!s.Plan.HasStrip(n)) continue;
     const std::string& strip = s.Plan.strips[n].path;
     log.FileStarted(strip);
-    TBitmap scratch;
-    scratch.LoadFromFile(strip);
+    scenario::ReadStripForDamage(strip);
   }
 }
 
@@ -96,7 +93,7 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
   s.Plan = settings.claims ? settings.claims->Plan(index) : scenario::MakePlan(landscape.path, landscape.outputFolder);
   // What the scenario will need, known from its headers, is reserved before it starts: a
   // worker waits while others hold the budget, so that -j never multiplies the peak.
-  const MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
+  const scenario::MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
   scenario::Load(s, log, landscape.path);
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
@@ -140,7 +137,7 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
   try {
     Convert(landscape, index, settings, log, damage, outcome);
   } catch (const EJPEG& e) {
-    outcome.error = current() + ": " + jpeg_messages::ErrorText(e);
+    outcome.error = current() + ": " + scenario::JpegErrorText(e);
   } catch (const EWriteError& e) {
     // A write that failed part-way (a full disk, the file-size limit) names the file and why.
     outcome.error = current() + ": " +

@@ -13,7 +13,7 @@
 #include "batch/options.h"
 #include "batch/run.h"
 #include "errors/errors.h"
-#include "graphics/picture_memory.h"
+#include "scenario/process_memory.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   // Beyond the file-size limit (ulimit -f) a write fails with EFBIG instead of ending the
   // process: that file fails with its message and the run goes on with the next scenario.
   std::signal(SIGXFSZ, SIG_IGN);
-  KeepFreedPictureMemory();
+  scenario::KeepFreedPictureMemory();
   std::string error;
   const auto options = batch::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options) {

@@ -12,13 +12,13 @@
 #include "batch/groups.h"
 #include "batch/list.h"
 #include "batch/report.h"
-#include "graphics/memory_budget.h"
+#include "scenario/process_memory.h"
 
 namespace batch {
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, TerminalWidth progressWidth) {
   const auto start = std::chrono::steady_clock::now();
-  if (options.maxMemory) SetMemoryBudgetBytes(*options.maxMemory);
+  if (options.maxMemory) scenario::SetMemoryBudgetBytes(*options.maxMemory);
   Reporter report(options, out, err, std::move(progressWidth));
   const Collection collection = CollectLandscapes(options);
   for (const std::string& note : collection.notes) report.Note(note);

@@ -1,6 +1,8 @@
+// TBitmap::Assign sits above the folders: taking over a JPEG means decoding it.
+
 #include "errors/errors.h"
-#include "graphics/bitmap.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/jpeg/jpeg_image.h"
 
 void TBitmap::Assign(const TGraphic& source) {
   if (const auto* bitmap = dynamic_cast<const TBitmap*>(&source)) {

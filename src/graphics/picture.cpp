@@ -5,7 +5,7 @@
 #include "errors/errors.h"
 #include "files/files.h"
 #include "files/name_text.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/jpeg/jpeg_image.h"
 
 namespace {
 

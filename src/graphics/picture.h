@@ -1,12 +1,13 @@
 #pragma once
 // A picture holding one graphic of any registered kind, read from a file chosen by extension.
+// It sits above the folders of src/graphics, since it chooses between both codecs.
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "graphics/bitmap.h"
-#include "graphics/graphic.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/model/graphic.h"
 
 // Icons and metafiles can be read but never become a bitmap.
 class TIcon final : public TGraphic {

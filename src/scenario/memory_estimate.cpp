@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/bitmap.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/jpeg/jpeg_image.h"
 #include "graphics/picture.h"
-#include "graphics/picture_needs.h"
+#include "graphics/bitmap_file/picture_needs.h"
 #include "scenario/names.h"
 
 namespace scenario {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "graphics/bitmap.h"
+#include "graphics/model/bitmap.h"
 
 namespace scenario {
 

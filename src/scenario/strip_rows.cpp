@@ -3,8 +3,8 @@
 #include <bit>
 #include <cstring>
 
-#include "graphics/pixel24.h"
-#include "graphics/pixel_group.h"
+#include "graphics/model/pixel24.h"
+#include "graphics/model/pixel_group.h"
 
 namespace scenario::rows {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "graphics/color.h"
+#include "graphics/model/color.h"
 
 namespace scenario::rows {
 

@@ -7,7 +7,7 @@
 
 #include "batch/options.h"
 #include "batch/run.h"
-#include "graphics/memory_budget.h"
+#include "graphics/memory/memory_budget.h"
 #include "support/limit_guards.h"
 #include "batch_run.h"
 

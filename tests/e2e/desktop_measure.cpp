@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/jpeg_image.h"
+#include "graphics/jpeg/jpeg_image.h"
 #include "program.h"
 #include "screen_geometry.h"
 #include "wayland_session.h"

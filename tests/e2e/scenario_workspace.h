@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/jpeg_image.h"
+#include "graphics/jpeg/jpeg_image.h"
 #include "scenario/engine.h"
 #include "scenario/run_log.h"
 #include "scenario/scenario_files.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/bitmap.h"
-#include "graphics/bmp_io.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/bitmap_file/bmp_io.h"
 #include "support/bmp_builder.h"
 #include "support/temp_folder.h"
 #include "support/error_of.h"

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "errors/errors.h"
-#include "graphics/bitmap.h"
+#include "graphics/model/bitmap.h"
 #include "support/pixel_fixture.h"
-#include "graphics/bmp_io.h"
+#include "graphics/bitmap_file/bmp_io.h"
 #include "support/bmp_builder.h"
 #include "support/limit_guards.h"
 #include "support/temp_folder.h"

@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "graphics/bitmap.h"
-#include "graphics/bmp_io.h"
-#include "graphics/palette.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/model/palette.h"
 #include "support/bmp_builder.h"
 #include "support/bmp_parse.h"
 #include "support/temp_folder.h"

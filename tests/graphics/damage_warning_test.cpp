@@ -17,11 +17,11 @@
 #include <jerror.h>
 
 #include "errors/errors.h"
-#include "graphics/bitmap.h"
-#include "graphics/bmp_io.h"
-#include "graphics/jpeg_image.h"
-#include "graphics/jpeg_messages.h"
-#include "graphics/picture_warnings.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/jpeg/jpeg_image.h"
+#include "graphics/jpeg/jpeg_messages.h"
+#include "graphics/model/picture_warnings.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_decode.h"
 #include "support/jpeg_fixture.h"

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "graphics/bitmap.h"
-#include "graphics/palette.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/model/palette.h"
 
 namespace {
 

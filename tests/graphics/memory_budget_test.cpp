@@ -1,4 +1,4 @@
-#include "graphics/memory_budget.h"
+#include "graphics/memory/memory_budget.h"
 
 #include <gtest/gtest.h>
 

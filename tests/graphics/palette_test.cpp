@@ -3,7 +3,7 @@
 #include <random>
 #include <set>
 
-#include "graphics/palette.h"
+#include "graphics/model/palette.h"
 
 namespace {
 

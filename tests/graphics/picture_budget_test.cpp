@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/bitmap.h"
-#include "graphics/bmp_io.h"
-#include "graphics/jpeg_image.h"
-#include "graphics/memory_budget.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/jpeg/jpeg_image.h"
+#include "graphics/memory/memory_budget.h"
 #include "graphics/picture.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "errors/errors.h"
-#include "graphics/bitmap.h"
-#include "graphics/palette.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/model/palette.h"
 #include "support/limit_guards.h"
 #include "support/pixel_fixture.h"
 #include "support/error_of.h"

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "graphics/pixel_group.h"
+#include "graphics/model/pixel_group.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/bitmap.h"
-#include "graphics/palette.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/model/palette.h"
 
 namespace {
 

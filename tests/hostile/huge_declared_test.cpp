@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/memory_budget.h"
-#include "graphics/picture_memory.h"
+#include "graphics/memory/memory_budget.h"
+#include "graphics/memory/picture_memory.h"
 #include "scenario/engine.h"
 #include "scenario/run_log.h"
 #include "support/bmp_builder.h"

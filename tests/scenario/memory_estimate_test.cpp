@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/jpeg_image.h"
-#include "graphics/memory_budget.h"
+#include "graphics/jpeg/jpeg_image.h"
+#include "graphics/memory/memory_budget.h"
 #include "scenario/engine.h"
 #include "scenario_files.h"
 #include "support/jpeg_fixture.h"

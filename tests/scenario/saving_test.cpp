@@ -6,7 +6,7 @@
 #include <map>
 
 #include "errors/errors.h"
-#include "graphics/palette.h"
+#include "graphics/model/palette.h"
 #include "scenario/engine.h"
 #include "scenario_files.h"
 #include "support/bmp_builder.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "graphics/bitmap.h"
+#include "graphics/model/bitmap.h"
 #include "support/pixel_fixture.h"
 
 namespace fixture {

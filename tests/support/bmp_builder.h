@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/color.h"
+#include "graphics/model/color.h"
 
 namespace bmptest {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/color.h"
+#include "graphics/model/color.h"
 
 namespace bmptest {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/bitmap.h"
-#include "graphics/jpeg_image.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/jpeg/jpeg_image.h"
 
 namespace test_support {
 

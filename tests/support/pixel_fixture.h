@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "graphics/bitmap.h"
+#include "graphics/model/bitmap.h"
 
 namespace pixfix {
 

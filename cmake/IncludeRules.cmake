@@ -1,0 +1,100 @@
+# Which source folder may include which. The libraries' links say the same for what gets linked;
+# this check also catches an include that the linker would never notice (a header alone, an
+# inline function, a type).
+#
+# Runs at configure time (include() with VK_SOURCE_DIR set) and again at build time whenever a
+# source changes: cmake -DVK_SOURCE_DIR=<source tree> -P cmake/IncludeRules.cmake
+# Fails naming every file and include that breaks a rule.
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  cmake_minimum_required(VERSION 3.22)
+endif()
+
+# The graphics folders, each with the folders it may use (arrows point down only):
+#   model        the picture model: bitmaps, canvas, colours, pixel formats and rows
+#   bitmap_file  the Windows bitmap file codec       jpeg  the JPEG codec
+#   memory       the process's picture memory
+# Files directly in src/graphics (any picture read by its extension, a bitmap assigned from a
+# JPEG) may use all four; the folders never use them.
+set(VK_GRAPHICS_USES_memory "")
+set(VK_GRAPHICS_USES_model memory)
+set(VK_GRAPHICS_USES_bitmap_file model memory)
+set(VK_GRAPHICS_USES_jpeg model memory)
+# Headers that only their own folder may include (the codecs' internals).
+set(VK_GRAPHICS_PRIVATE
+    graphics/bitmap_file/bmp_format.h
+    graphics/jpeg/jpeg_session.h
+    graphics/jpeg/jpeg_decode_plan.h)
+# What src/graphics may include from the rest of the program: the layers below it.
+set(VK_GRAPHICS_BELOW errors files)
+
+# Appends to the list named by out "<file>: #include \"<header>\" (<why>)" for each include of
+# file that breaks a rule.
+function(vk_check_includes file out)
+  file(RELATIVE_PATH rel "${VK_SOURCE_DIR}" "${file}")
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  set(found "${${out}}")
+  # The graphics folder the file lies in: "" outside src/graphics, "." directly in it.
+  set(own "")
+  if(rel MATCHES "^src/graphics/([^/]+)/")
+    set(own "${CMAKE_MATCH_1}")
+  elseif(rel MATCHES "^src/graphics/[^/]+$")
+    set(own ".")
+  endif()
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(header "${CMAKE_MATCH_1}")
+    set(why "")
+    if(header MATCHES "^graphics/([^/]+)/")
+      set(folder "${CMAKE_MATCH_1}")
+    elseif(header MATCHES "^graphics/")
+      set(folder ".")
+    else()
+      set(folder "")
+    endif()
+    if(rel MATCHES "^src/batch/" AND header MATCHES "^graphics/")
+      set(why "the batch command uses the engine (scenario/), never graphics directly")
+    elseif(header IN_LIST VK_GRAPHICS_PRIVATE AND NOT "${own}" STREQUAL "${folder}")
+      set(why "private to src/graphics/${folder}")
+    elseif(NOT "${own}" STREQUAL "" AND NOT "${own}" STREQUAL ".")
+      if("${folder}" STREQUAL ".")
+        set(why "src/graphics/${own} may not use the files above the folders")
+      elseif(NOT "${folder}" STREQUAL "" AND NOT "${folder}" STREQUAL "${own}" AND NOT "${folder}" IN_LIST VK_GRAPHICS_USES_${own})
+        set(why "src/graphics/${own} may not use src/graphics/${folder}")
+      endif()
+    endif()
+    if("${why}" STREQUAL "" AND NOT "${own}" STREQUAL "" AND "${folder}" STREQUAL "" AND header MATCHES "^([^/]+)/")
+      if(NOT "${CMAKE_MATCH_1}" IN_LIST VK_GRAPHICS_BELOW)
+        list(JOIN VK_GRAPHICS_BELOW "/, " below)
+        set(why "src/graphics may use only ${below}/ outside graphics")
+      endif()
+    endif()
+    if(NOT "${why}" STREQUAL "")
+      list(APPEND found "${rel}: #include \"${header}\" (${why})")
+    endif()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+function(vk_check_include_rules)
+  set(globs)
+  foreach(dir src tests bench fuzz)
+    list(APPEND globs "${VK_SOURCE_DIR}/${dir}/*.h" "${VK_SOURCE_DIR}/${dir}/*.cpp")
+  endforeach()
+  file(GLOB_RECURSE sources ${globs})
+  set(broken "")
+  foreach(file IN LISTS sources)
+    vk_check_includes("${file}" broken)
+  endforeach()
+  if(broken)
+    list(JOIN broken "\n  " text)
+    message(FATAL_ERROR "Includes that break the folder rules (cmake/IncludeRules.cmake):\n  ${text}")
+  endif()
+endfunction()
+
+if(NOT VK_SOURCE_DIR)
+  message(FATAL_ERROR "IncludeRules.cmake needs VK_SOURCE_DIR")
+endif()
+vk_check_include_rules()

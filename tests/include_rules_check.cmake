@@ -1,0 +1,52 @@
+# The folder rules of cmake/IncludeRules.cmake on a small tree of its own: each case writes one
+# file with one include into a fresh tree and expects the check to pass, or to fail naming that
+# file and that include. Run: cmake -DSOURCE_DIR=<source tree> -DWORK_DIR=<scratch> -P this file
+set(tree "${WORK_DIR}/include-rules")
+
+# file | include | "ok" or a text the failure must contain
+set(cases
+    "src/graphics/model/bitmap.h|graphics/memory/picture_bytes.h|ok"
+    "src/graphics/jpeg/jpeg_image.h|graphics/model/graphic.h|ok"
+    "src/graphics/jpeg/jpeg_decode.cpp|graphics/jpeg/jpeg_session.h|ok"
+    "src/graphics/picture.cpp|graphics/jpeg/jpeg_image.h|ok"
+    "src/graphics/bitmap_file/bmp_reader.cpp|files/files.h|ok"
+    "src/scenario/loading.cpp|graphics/picture.h|ok"
+    "tests/graphics/reuse_test.cpp|graphics/memory/picture_blocks.h|ok"
+    "src/graphics/jpeg/jpeg_image.h|graphics/bitmap_file/bmp_io.h|src/graphics/jpeg may not use src/graphics/bitmap_file"
+    "src/graphics/bitmap_file/bmp_io.h|graphics/jpeg/jpeg_image.h|src/graphics/bitmap_file may not use src/graphics/jpeg"
+    "src/graphics/model/bitmap.cpp|graphics/jpeg/jpeg_image.h|src/graphics/model may not use src/graphics/jpeg"
+    "src/graphics/memory/picture_bytes.h|graphics/model/bitmap.h|src/graphics/memory may not use src/graphics/model"
+    "src/graphics/model/canvas.cpp|graphics/picture.h|src/graphics/model may not use the files above the folders"
+    "src/graphics/model/canvas.cpp|scenario/plan.h|src/graphics may use only errors/, files/ outside graphics"
+    "src/scenario/saving.cpp|graphics/jpeg/jpeg_session.h|private to src/graphics/jpeg"
+    "tests/graphics/bmp_test.cpp|graphics/bitmap_file/bmp_format.h|private to src/graphics/bitmap_file"
+    "src/graphics/bitmap_file/bmp_reader.cpp|graphics/jpeg/jpeg_decode_plan.h|private to src/graphics/jpeg"
+    "src/batch/convert.cpp|graphics/model/bitmap.h|the batch command uses the engine"
+    "src/batch/main.cpp|graphics/picture.h|the batch command uses the engine")
+
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 file)
+  list(GET fields 1 header)
+  list(GET fields 2 expected)
+  file(REMOVE_RECURSE "${tree}")
+  # A clean neighbour in every tree: only the case's own file may be named.
+  file(WRITE "${tree}/src/graphics/model/color.h" "#pragma once\n#include <cstdint>\n")
+  file(WRITE "${tree}/${file}" "#pragma once\n#include <string>\n  #  include \"${header}\"  // why\n")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -DVK_SOURCE_DIR=${tree} -P "${SOURCE_DIR}/cmake/IncludeRules.cmake"
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(expected STREQUAL "ok")
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "${file} including ${header} was refused:\n${err}")
+    endif()
+  else()
+    if(result EQUAL 0)
+      message(FATAL_ERROR "${file} including ${header} passed the check")
+    endif()
+    string(FIND "${err}" "${file}: #include \"${header}\" (${expected}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${file} including ${header}: expected \"${expected}\", got:\n${err}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${tree}")
