@@ -23,12 +23,12 @@
 #include "floors.h"
 #include "graphics/bitmap_file/bmp_io.h"
 #include "graphics/jpeg/jpeg_image.h"
-#include "graphics/picture.h"
 #include "graphics/memory/picture_memory.h"
-#include "scenario/run_log.h"
+#include "graphics/picture.h"
 #include "peak_memory.h"
 #include "ratio_table.h"
 #include "scenario/engine.h"
+#include "scenario/run_log.h"
 #include "synthetic_scenario.h"
 
 namespace bench {

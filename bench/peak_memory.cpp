@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "errors/errors.h"
-#include "scenario/run_log.h"
 #include "scenario/engine.h"
+#include "scenario/run_log.h"
 
 namespace bench {
 

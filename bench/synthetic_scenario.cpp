@@ -9,8 +9,8 @@
 
 #include "files/files.h"
 #include "graphics/jpeg/jpeg_image.h"
-#include "scenario/run_log.h"
 #include "scenario/engine.h"
+#include "scenario/run_log.h"
 
 namespace bench {
 namespace {

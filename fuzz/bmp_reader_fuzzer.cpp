@@ -9,8 +9,8 @@
 
 #include "errors/errors.h"
 #include "fuzz_support.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/model/bitmap.h"
 
 namespace {
 

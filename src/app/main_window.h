@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "controls/control.h"
 #include "app/layout.h"
+#include "controls/control.h"
 #include "controls/exception_hook.h"
 #include "scenario/scenario.h"
 

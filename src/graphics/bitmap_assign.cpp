@@ -1,8 +1,8 @@
 // TBitmap::Assign sits above the folders: taking over a JPEG means decoding it.
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/jpeg/jpeg_image.h"
+#include "graphics/model/bitmap.h"
 
 void TBitmap::Assign(const TGraphic& source) {
   if (const auto* bitmap = dynamic_cast<const TBitmap*>(&source)) {

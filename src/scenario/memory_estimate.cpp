@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
-#include "graphics/jpeg/jpeg_image.h"
-#include "graphics/picture.h"
 #include "graphics/bitmap_file/picture_needs.h"
+#include "graphics/jpeg/jpeg_image.h"
+#include "graphics/model/bitmap.h"
+#include "graphics/picture.h"
 #include "scenario/names.h"
 
 namespace scenario {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "files/files.h"
-#include "graphics/jpeg/jpeg_image.h"
 #include "graphics/bitmap_file/picture_needs.h"
+#include "graphics/jpeg/jpeg_image.h"
 #include "scenario/scenario_codes.h"
 
 namespace scenario {

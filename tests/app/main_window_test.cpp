@@ -15,11 +15,11 @@
 #include <new>
 
 #include "app/app_title.h"
-#include "mouse.h"
 #include "controls/icon_button.h"
 #include "controls/image.h"
 #include "controls/panel.h"
 #include "errors/errors.h"
+#include "mouse.h"
 #include "scenario/scenario_files.h"
 
 namespace {

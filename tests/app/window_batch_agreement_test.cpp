@@ -8,8 +8,8 @@
 #include "app/main_window.h"
 #include "controls/icon_button.h"
 #include "mouse.h"
-#include "scenario/scenario_files.h"
 #include "scenario/run_fixture.h"
+#include "scenario/scenario_files.h"
 #include "support/jpeg_fixture.h"
 
 namespace fs = std::filesystem;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "scenario/run_fixture.h"
 #include "scenario/scenario_files.h"
 #include "support/jpeg_fixture.h"
-#include "scenario/run_fixture.h"
 
 namespace batch_test {
 

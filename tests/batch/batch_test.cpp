@@ -7,9 +7,9 @@
 
 #include "batch/options.h"
 #include "batch/run.h"
+#include "batch_run.h"
 #include "graphics/memory/memory_budget.h"
 #include "support/limit_guards.h"
-#include "batch_run.h"
 
 using namespace batch_test;
 

@@ -20,12 +20,12 @@
 
 #include "graphics/jpeg/jpeg_image.h"
 #include "program.h"
-#include "screen_geometry.h"
-#include "wayland_session.h"
 #include "scenario/engine.h"
 #include "scenario/run_log.h"
 #include "scenario/scenario_files.h"
+#include "screen_geometry.h"
 #include "synthetic_scenario.h"
+#include "wayland_session.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/model/bitmap.h"
 #include "support/bmp_builder.h"
-#include "support/temp_folder.h"
 #include "support/error_of.h"
+#include "support/temp_folder.h"
 
 namespace {
 

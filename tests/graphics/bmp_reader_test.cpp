@@ -13,13 +13,13 @@
 #include <unistd.h>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
-#include "support/pixel_fixture.h"
 #include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/model/bitmap.h"
 #include "support/bmp_builder.h"
-#include "support/limit_guards.h"
-#include "support/temp_folder.h"
 #include "support/error_of.h"
+#include "support/limit_guards.h"
+#include "support/pixel_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 

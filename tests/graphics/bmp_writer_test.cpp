@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "graphics/model/bitmap.h"
 #include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/model/bitmap.h"
 #include "graphics/model/palette.h"
 #include "support/bmp_builder.h"
 #include "support/bmp_parse.h"

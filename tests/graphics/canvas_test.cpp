@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/model/bitmap.h"
 #include "graphics/bitmap_file/bmp_io.h"
 #include "graphics/jpeg/jpeg_image.h"
+#include "graphics/model/bitmap.h"
 #include "graphics/model/palette.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"

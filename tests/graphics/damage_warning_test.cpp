@@ -17,10 +17,10 @@
 #include <jerror.h>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/bitmap_file/bmp_io.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/jpeg/jpeg_messages.h"
+#include "graphics/model/bitmap.h"
 #include "graphics/model/picture_warnings.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_decode.h"

@@ -10,12 +10,12 @@
 #include <jerror.h>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/jpeg/jpeg_image.h"
+#include "graphics/model/bitmap.h"
+#include "support/error_of.h"
 #include "support/jpeg_decode.h"
 #include "support/jpeg_fixture.h"
 #include "support/limit_guards.h"
-#include "support/error_of.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "support/limit_guards.h"
 #include "support/error_of.h"
+#include "support/limit_guards.h"
 
 namespace {
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/bitmap_file/bmp_io.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/memory/memory_budget.h"
+#include "graphics/model/bitmap.h"
 #include "graphics/picture.h"
 #include "support/bmp_builder.h"
+#include "support/error_of.h"
 #include "support/jpeg_fixture.h"
 #include "support/limit_guards.h"
 #include "support/temp_folder.h"
-#include "support/error_of.h"
 
 namespace {
 

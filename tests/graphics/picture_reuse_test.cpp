@@ -7,10 +7,10 @@
 #include <cstring>
 #include <thread>
 
-#include "graphics/model/bitmap.h"
 #include "graphics/memory/memory_budget.h"
 #include "graphics/memory/picture_blocks.h"
 #include "graphics/memory/picture_bytes.h"
+#include "graphics/model/bitmap.h"
 
 namespace {
 

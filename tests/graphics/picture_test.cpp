@@ -10,8 +10,8 @@
 #include <jerror.h>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/jpeg/jpeg_image.h"
+#include "graphics/model/bitmap.h"
 #include "graphics/picture.h"
 #include "support/jpeg_fixture.h"
 #include "support/temp_folder.h"

@@ -6,9 +6,9 @@
 #include "errors/errors.h"
 #include "graphics/model/bitmap.h"
 #include "graphics/model/palette.h"
+#include "support/error_of.h"
 #include "support/limit_guards.h"
 #include "support/pixel_fixture.h"
-#include "support/error_of.h"
 
 using pixfix::ColourAt;
 using pixfix::Rows24;

@@ -15,10 +15,10 @@
 
 #include "errors/errors.h"
 #include "scenario/engine.h"
-#include "scenario/scenario_files.h"
 #include "scenario/run_fixture.h"
-#include "support/temp_folder.h"
+#include "scenario/scenario_files.h"
 #include "support/error_of.h"
+#include "support/temp_folder.h"
 
 namespace hostile {
 

@@ -25,9 +25,9 @@
 #include "scenario/engine.h"
 #include "scenario/run_log.h"
 #include "support/bmp_builder.h"
+#include "support/error_of.h"
 #include "support/jpeg_fixture.h"
 #include "support/temp_folder.h"
-#include "support/error_of.h"
 
 namespace {
 

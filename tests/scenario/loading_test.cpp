@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "errors/errors.h"
+#include "run_fixture.h"
 #include "scenario/engine.h"
 #include "scenario_files.h"
-#include "support/jpeg_fixture.h"
-#include "run_fixture.h"
 #include "support/error_of.h"
+#include "support/jpeg_fixture.h"
 
 using namespace scenario;
 using fixture::ColourAt;

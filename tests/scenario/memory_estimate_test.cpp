@@ -9,11 +9,11 @@
 #include "errors/errors.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/memory/memory_budget.h"
+#include "run_fixture.h"
 #include "scenario/engine.h"
 #include "scenario_files.h"
 #include "support/jpeg_fixture.h"
 #include "support/limit_guards.h"
-#include "run_fixture.h"
 
 using namespace scenario;
 using fixture::Folder;

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
+#include "run_fixture.h"
 #include "scenario/plan.h"
 #include "scenario_files.h"
-#include "run_fixture.h"
 
 using namespace scenario;
 using fixture::Folder;

@@ -7,13 +7,13 @@
 
 #include "errors/errors.h"
 #include "graphics/model/palette.h"
+#include "run_fixture.h"
 #include "scenario/engine.h"
 #include "scenario_files.h"
 #include "support/bmp_builder.h"
 #include "support/bmp_parse.h"
-#include "support/jpeg_fixture.h"
-#include "run_fixture.h"
 #include "support/error_of.h"
+#include "support/jpeg_fixture.h"
 
 using namespace scenario;
 using fixture::Folder;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/model/bitmap.h"
 #include "graphics/jpeg/jpeg_image.h"
+#include "graphics/model/bitmap.h"
 
 namespace test_support {
 

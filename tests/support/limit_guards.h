@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "graphics/model/bitmap.h"
 #include "graphics/memory/memory_budget.h"
+#include "graphics/model/bitmap.h"
 
 namespace support {
 

@@ -11,11 +11,11 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/bitmap_file/bmp_format.h"
 #include "graphics/bitmap_file/bmp_io.h"
-#include "graphics/memory/memory_budget.h"
 #include "graphics/bitmap_file/picture_needs.h"
+#include "graphics/memory/memory_budget.h"
+#include "graphics/model/bitmap.h"
 #include "graphics/model/picture_warnings.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/bitmap_file/bmp_format.h"
 #include "graphics/bitmap_file/bmp_io.h"
+#include "graphics/model/bitmap.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/jpeg/jpeg_decode_plan.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/jpeg/jpeg_session.h"
 #include "graphics/memory/memory_budget.h"
+#include "graphics/model/bitmap.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <jerror.h>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/jpeg/jpeg_session.h"
 #include "graphics/memory/memory_budget.h"
+#include "graphics/model/bitmap.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "errors/errors.h"
-#include "graphics/model/bitmap.h"
 #include "graphics/jpeg/jpeg_messages.h"
+#include "graphics/model/bitmap.h"
 #include "graphics/model/picture_warnings.h"
 
 namespace jpeg_session {

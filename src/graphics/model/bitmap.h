@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/memory/memory_budget.h"
+#include "graphics/memory/picture_bytes.h"
+#include "graphics/model/bit_fields.h"
 #include "graphics/model/canvas.h"
 #include "graphics/model/color.h"
 #include "graphics/model/graphic.h"
-#include "graphics/model/bit_fields.h"
-#include "graphics/memory/memory_budget.h"
-#include "graphics/memory/picture_bytes.h"
 #include "graphics/model/pixel_format.h"
 
 // Header details of the file a bitmap was read from.
