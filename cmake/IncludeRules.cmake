@@ -1,4 +1,5 @@
-# Which source folder may include which. The libraries' links say the same for what gets linked;
+# Which source folder may include which: the layers (arrows point down only) and, inside
+# src/graphics, its folders. The libraries' links say the same for what gets linked;
 # this check also catches an include that the linker would never notice (a header alone, an
 # inline function, a type).
 #
@@ -28,11 +29,28 @@ set(VK_GRAPHICS_PRIVATE
 # What src/graphics may include from the rest of the program: the layers below it.
 set(VK_GRAPHICS_BELOW errors files)
 
+# The layers: each source folder with the folders it may use besides itself. The window
+# (src/app) may use every folder; the toolkit (<Q...> headers) belongs to src/app and
+# src/controls alone.
+set(VK_LAYER_USES_errors "")
+set(VK_LAYER_USES_files errors)
+set(VK_LAYER_USES_graphics errors files)
+set(VK_LAYER_USES_scenario graphics files errors)
+set(VK_LAYER_USES_batch scenario files errors)
+set(VK_LAYER_USES_controls graphics errors)
+set(VK_LAYERS errors files graphics scenario batch controls)
+set(VK_TOOLKIT_LAYERS app controls)
+
 # Appends to the list named by out "<file>: #include \"<header>\" (<why>)" for each include of
 # file that breaks a rule.
 function(vk_check_includes file out)
   file(RELATIVE_PATH rel "${VK_SOURCE_DIR}" "${file}")
-  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  # The layer the file lies in: src/<layer>/...
+  set(layer "")
+  if(rel MATCHES "^src/([^/]+)/")
+    set(layer "${CMAKE_MATCH_1}")
+  endif()
   set(found "${${out}}")
   # The graphics folder the file lies in: "" outside src/graphics, "." directly in it.
   set(own "")
@@ -42,6 +60,12 @@ function(vk_check_includes file out)
     set(own ".")
   endif()
   foreach(line IN LISTS lines)
+    if(line MATCHES "#[ \t]*include[ \t]*<(Q[^>]*)>")
+      if(NOT "${layer}" STREQUAL "" AND NOT "${layer}" IN_LIST VK_TOOLKIT_LAYERS)
+        list(APPEND found "${rel}: #include <${CMAKE_MATCH_1}> (the toolkit belongs to src/app and src/controls)")
+      endif()
+      continue()
+    endif()
     if(NOT line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
       continue()
     endif()
@@ -69,6 +93,12 @@ function(vk_check_includes file out)
       if(NOT "${CMAKE_MATCH_1}" IN_LIST VK_GRAPHICS_BELOW)
         list(JOIN VK_GRAPHICS_BELOW "/, " below)
         set(why "src/graphics may use only ${below}/ outside graphics")
+      endif()
+    endif()
+    if("${why}" STREQUAL "" AND "${layer}" IN_LIST VK_LAYERS AND header MATCHES "^([^/]+)/")
+      set(used "${CMAKE_MATCH_1}")
+      if(NOT "${used}" STREQUAL "${layer}" AND NOT "${used}" IN_LIST VK_LAYER_USES_${layer})
+        set(why "src/${layer} may not use src/${used}")
       endif()
     endif()
     if(NOT "${why}" STREQUAL "")

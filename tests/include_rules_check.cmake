@@ -22,7 +22,18 @@ set(cases
     "tests/graphics/bmp_test.cpp|graphics/bitmap_file/bmp_format.h|private to src/graphics/bitmap_file"
     "src/graphics/bitmap_file/bmp_reader.cpp|graphics/jpeg/jpeg_decode_plan.h|private to src/graphics/jpeg"
     "src/batch/convert.cpp|graphics/model/bitmap.h|the batch command uses the engine"
-    "src/batch/main.cpp|graphics/picture.h|the batch command uses the engine")
+    "src/batch/main.cpp|graphics/picture.h|the batch command uses the engine"
+    "src/app/main_window.cpp|scenario/engine.h|ok"
+    "src/app/main.cpp|<QApplication>|ok"
+    "src/controls/image.cpp|graphics/picture.h|ok"
+    "src/scenario/loading.cpp|app/layout.h|src/scenario may not use src/app"
+    "src/scenario/saving.cpp|batch/report.h|src/scenario may not use src/batch"
+    "src/batch/run.cpp|controls/icons.h|src/batch may not use src/controls"
+    "src/files/names.cpp|scenario/names.h|src/files may not use src/scenario"
+    "src/errors/errors.cpp|files/files.h|src/errors may not use src/files"
+    "src/controls/panel.cpp|app/main_window.h|src/controls may not use src/app"
+    "src/scenario/plan.cpp|<QString>|the toolkit belongs to src/app and src/controls"
+    "src/graphics/model/canvas.cpp|<QImage>|the toolkit belongs to src/app and src/controls")
 
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
@@ -32,7 +43,13 @@ foreach(case IN LISTS cases)
   file(REMOVE_RECURSE "${tree}")
   # A clean neighbour in every tree: only the case's own file may be named.
   file(WRITE "${tree}/src/graphics/model/color.h" "#pragma once\n#include <cstdint>\n")
-  file(WRITE "${tree}/${file}" "#pragma once\n#include <string>\n  #  include \"${header}\"  // why\n")
+  # A toolkit header is written as <...>, a header of the program in quotes.
+  if(header MATCHES "^<")
+    set(included "${header}")
+  else()
+    set(included "\"${header}\"")
+  endif()
+  file(WRITE "${tree}/${file}" "#pragma once\n#include <string>\n  #  include ${included}  // why\n")
   execute_process(COMMAND "${CMAKE_COMMAND}" -DVK_SOURCE_DIR=${tree} -P "${SOURCE_DIR}/cmake/IncludeRules.cmake"
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(expected STREQUAL "ok")
@@ -43,7 +60,7 @@ foreach(case IN LISTS cases)
     if(result EQUAL 0)
       message(FATAL_ERROR "${file} including ${header} passed the check")
     endif()
-    string(FIND "${err}" "${file}: #include \"${header}\" (${expected}" at)
+    string(FIND "${err}" "${file}: #include ${included} (${expected}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "${file} including ${header}: expected \"${expected}\", got:\n${err}")
     endif()
