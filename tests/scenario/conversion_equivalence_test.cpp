@@ -221,8 +221,8 @@ void ExpectSamePicture(TBitmap& actual, TBitmap& expected, const std::string& wh
 
 void ExpectSameScenario(Scenario& actual, Scenario& expected, const std::string& what) {
   ExpectSamePicture(actual.Strip.Bitmap(), expected.Strip.Bitmap(), what + " strip");
-  ExpectSamePicture(actual.Replacements.Bitmap(), expected.Replacements.Bitmap(), what + " iSt2");
-  ExpectSamePicture(actual.StripAsItWas.Bitmap(), expected.StripAsItWas.Bitmap(), what + " iSt3");
+  ExpectSamePicture(actual.Replacements.Bitmap(), expected.Replacements.Bitmap(), what + " replacements");
+  ExpectSamePicture(actual.StripAsItWas.Bitmap(), expected.StripAsItWas.Bitmap(), what + " strip as it was");
   ExpectSamePicture(actual.Landscape.Bitmap(), expected.Landscape.Bitmap(), what + " landscape");
 }
 
