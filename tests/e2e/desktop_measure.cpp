@@ -69,6 +69,38 @@ void Report(const std::vector<double>& opened, const std::vector<double>& drags)
   std::printf("drag repaint: median %.1f ms, worst %.1f ms (%zu steps)\n", d.median, d.worst, drags.size());
 }
 
+// A desktop's pointer, as each session drives it.
+struct DragPointer {
+  std::function<void(int x, int y)> press, moveTo;  // moveTo: with the button held
+  std::function<void()> release;
+};
+
+// Drags the landscape from near the bottom-right corner of its view left and up, step by step,
+// and returns how long the screen took after each step to show the moved picture. shot: where
+// a failed step's screen was kept.
+std::vector<double> MeasureDrag(const Box& view, int steps, const std::function<Pixels(const Box&)>& grab,
+                                const std::function<uint32_t(int, int)>& landAt, const DragPointer& pointer,
+                                const std::function<std::string()>& shot) {
+  const int px = view.x + view.w - 40, py = view.y + view.h - 40;
+  pointer.press(px, py);
+  const Box probe{view.x + 100, view.y + 100, 48, 48};
+  std::vector<double> drags;
+  int dx = 0, dy = 0;
+  for (int i = 0; i < steps; ++i) {
+    dx += 25;
+    dy += i % 2 ? 23 : 0;
+    pointer.moveTo(px - dx, py - dy);
+    const auto from = Clock::now();
+    try {
+      drags.push_back(Ms(Until(grab, probe, [&](int x, int y) { return landAt(100 + x + dx, 100 + y + dy); }, from)));
+    } catch (const std::exception& e) {
+      throw std::runtime_error(std::string(e.what()) + " at drag step " + std::to_string(i) + shot());
+    }
+  }
+  pointer.release();
+  return drags;
+}
+
 // The same on sway (headless, run by an unprivileged user when root measures), worked through
 // the seat's cursor and typed keys, the screen read through grim. Each read of the screen is
 // a grim run of its own, so the figures include the time of one such read.
@@ -131,26 +163,21 @@ int MeasureOnSway(const fs::path& root, const bench::ScenarioFiles& files, const
     std::printf("open %d: %.0f ms\n", i + 1, opened.back());
   }
 
-  const Box landView = geometry.LandscapeView();
-  const int px = landView.x + landView.w - 40, py = landView.y + landView.h - 40;
-  sway.Press(px, py);
-  std::vector<double> drags;
-  int dx = 0, dy = 0;
-  for (int i = 0; i < steps; ++i) {
-    dx += 25;
-    dy += i % 2 ? 23 : 0;
-    const Box probe{landView.x + 100, landView.y + 100, 48, 48};
-    sway.MoveBy(-25, i % 2 ? -23 : 0);
-    const auto from = Clock::now();
-    try {
-      drags.push_back(Ms(Until(grab, probe, [&](int x, int y) { return landAt(100 + x + dx, 100 + y + dy); }, from)));
-    } catch (const std::exception& e) {
-      const std::string shot = (root / "logs" / "drag.png").string();
-      sway.Screenshot().save(QString::fromStdString(shot));
-      throw std::runtime_error(std::string(e.what()) + " at drag step " + std::to_string(i) + ", screen in " + shot);
-    }
-  }
-  sway.Release();
+  int pointerX = 0, pointerY = 0;  // the seat's cursor moves by steps
+  const DragPointer pointer{[&](int x, int y) {
+                              sway.Press(x, y);
+                              pointerX = x, pointerY = y;
+                            },
+                            [&](int x, int y) {
+                              sway.MoveBy(x - pointerX, y - pointerY);
+                              pointerX = x, pointerY = y;
+                            },
+                            [&] { sway.Release(); }};
+  const std::vector<double> drags = MeasureDrag(geometry.LandscapeView(), steps, grab, landAt, pointer, [&] {
+    const std::string shot = (root / "logs" / "drag.png").string();
+    sway.Screenshot().save(QString::fromStdString(shot));
+    return ", screen in " + shot;
+  });
   click(&layout::WindowLayout::bEnd);
   const auto status = program.WaitForExit(Millis(10000));
   // What one read of the screen takes, for the figures above.
@@ -236,25 +263,10 @@ int main(int argc, char** argv) {
 
   // Drag: press near the bottom-right corner of the landscape view, move left and up step by
   // step, staying on the screen.
-  const Box view = program.LandscapeView();
-  const int px = view.x + view.w - 40, py = view.y + view.h - 40;
-  desktop.Press(px, py);
-  std::vector<double> drags;
-  int dx = 0, dy = 0;
-  for (int i = 0; i < steps; ++i) {
-    dx += 25;
-    dy += i % 2 ? 23 : 0;
-    const Box probe{view.x + 100, view.y + 100, 48, 48};
-    const auto from = Clock::now();
-    desktop.MoveTo(px - dx, py - dy);
-    try {
-      drags.push_back(
-          Ms(Until(xGrab, probe, [&](int x, int y) { return landAt(100 + x + dx, 100 + y + dy); }, from)));
-    } catch (const std::exception& e) {
-      throw std::runtime_error(std::string(e.what()) + " at drag step " + std::to_string(i) + program.Shot("drag"));
-    }
-  }
-  desktop.Release();
+  const DragPointer pointer{[&](int x, int y) { desktop.Press(x, y); }, [&](int x, int y) { desktop.MoveTo(x, y); },
+                            [&] { desktop.Release(); }};
+  const std::vector<double> drags =
+      MeasureDrag(program.LandscapeView(), steps, xGrab, landAt, pointer, [&] { return program.Shot("drag"); });
 
   // The README's picture: strip 1 converted, the landscape panned to its hills and lake, and
   // the bottom-right part of the window at its own pixels, buttons included.
