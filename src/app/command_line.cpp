@@ -35,7 +35,8 @@ std::string Usage() {
          "  -h, --help     diese Hilfe\n"
          "      --version  Version zeigen\n"
          "Tasten: Strg+O laden, Strg+U umwandeln, Strg+S speichern, Strg+Q beenden.\n"
-         "Rückgabewert: 0 beendet, 1 keine Anzeige, 2 Aufruffehler.\n";
+         "Rückgabewert: 0 beendet, 1 keine Anzeige oder Ausgabe nicht schreibbar,\n"
+         "2 Aufruffehler.\n";
 }
 
 std::string NoDisplayMessage() {

@@ -17,14 +17,16 @@
 #include "app/startup_messages.h"
 #include "app/toolkit_settings.h"
 #include "controls/icons.h"
+#include "errors/errors.h"
 #include "graphics/jpeg/jpeg_image.h"
 #include "graphics/memory/picture_memory.h"
 
 int main(int argc, char** argv) {
   const command_line::Request request = command_line::Parse(std::vector<std::string>(argv + 1, argv + argc));
   switch (request.action) {
-    case command_line::Request::kHelp: std::cout << command_line::Usage(); return 0;
-    case command_line::Request::kVersion: std::cout << "szenkonv " VK_VERSION "\n"; return 0;
+    case command_line::Request::kHelp: return errors::WriteStandardOutput("szenkonv", command_line::Usage()) ? 0 : 1;
+    case command_line::Request::kVersion:
+      return errors::WriteStandardOutput("szenkonv", "szenkonv " VK_VERSION "\n") ? 0 : 1;
     case command_line::Request::kWrongUse:
       std::cerr << "szenkonv: " << request.error << "\n„szenkonv --help“ zeigt die Aufrufmöglichkeiten.\n";
       return 2;

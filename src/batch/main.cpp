@@ -45,16 +45,6 @@ batch::TerminalWidth ProgressTerminal() {
   };
 }
 
-// Writes a text on stdout; false, with one line on stderr, when it could not be written.
-bool Print(const std::string& text) {
-  std::cout << text << std::flush;
-  if (std::cout.good()) return true;
-  const int errnum = errno != 0 ? errno : EIO;
-  std::cerr << "szenkonv-batch: Die Standardausgabe kann nicht geschrieben werden. " << errors::SystemText(errnum)
-            << "\n";
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,7 +60,7 @@ int main(int argc, char** argv) {
               << "„szenkonv-batch --help“ zeigt die Aufrufmöglichkeiten.\n";
     return 2;
   }
-  if (options->help) return Print(batch::Usage()) ? 0 : 1;
-  if (options->version) return Print("szenkonv-batch " VK_VERSION "\n") ? 0 : 1;
+  if (options->help) return errors::WriteStandardOutput("szenkonv-batch", batch::Usage()) ? 0 : 1;
+  if (options->version) return errors::WriteStandardOutput("szenkonv-batch", "szenkonv-batch " VK_VERSION "\n") ? 0 : 1;
   return batch::Run(*options, std::cout, std::cerr, ProgressTerminal());
 }

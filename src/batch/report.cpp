@@ -46,9 +46,9 @@ Reporter::Reporter(const Options& options, std::ostream& out, std::ostream& err,
 bool Reporter::CheckOutput() {
   if (outputFailed_ || !out_.fail()) return outputFailed_;
   // Asked right after the write that failed, so errno is still that write's.
-  const int errnum = errno != 0 ? errno : EIO;
+  const int errnum = errno;
   outputFailed_ = true;
-  Error("szenkonv-batch: Die Standardausgabe kann nicht geschrieben werden. " + errors::SystemText(errnum));
+  Error("szenkonv-batch: " + errors::StandardOutputText(errnum));
   return true;
 }
 

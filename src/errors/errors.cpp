@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 namespace errors {
 
@@ -37,6 +38,18 @@ void ThrowFileOpen(const std::string& path, int errnum) {
 
 std::string FileCreateText(const std::string& path, int errnum) {
   return "Datei \"" + path + "\" kann nicht erstellt werden. " + SystemText(errnum);
+}
+
+std::string StandardOutputText(int errnum) {
+  return "Die Standardausgabe kann nicht geschrieben werden. " + SystemText(errnum != 0 ? errnum : EIO);
+}
+
+bool WriteStandardOutput(const std::string& program, const std::string& text) {
+  std::cout << text << std::flush;
+  if (std::cout.good()) return true;
+  const int errnum = errno;  // the failed write's, before anything else is written
+  std::cerr << program << ": " << StandardOutputText(errnum) << "\n";
+  return false;
 }
 
 void ThrowFileCreate(const std::string& path, int errnum) { throw EFCreateError(FileCreateText(path, errnum)); }

@@ -50,6 +50,12 @@ std::string SystemText(int errnum);
 // "Datei \"%s\" kann nicht erstellt werden. %s"
 [[noreturn]] void ThrowFileCreate(const std::string& path, int errnum);
 std::string FileCreateText(const std::string& path, int errnum);
+// "Die Standardausgabe kann nicht geschrieben werden. <reason>": what a program says when
+// what it prints cannot be written (a full disk, a closed descriptor); errnum 0 counts as EIO.
+std::string StandardOutputText(int errnum);
+// Writes text on standard output and flushes it. When it cannot be written, says so in one
+// line on standard error ("<program>: " and the text above) and returns false.
+bool WriteStandardOutput(const std::string& program, const std::string& text);
 // "Stream-Lesefehler"
 [[noreturn]] void ThrowReadError();
 // "Stream-Schreibfehler"; errnum: the system's code for the failure (0: none given)

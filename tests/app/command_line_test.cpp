@@ -51,8 +51,10 @@ struct Outcome {
   QString out, err;
 };
 
-// The program with no display of any kind, under a timeout.
-Outcome RunProgram(const QStringList& args, const std::map<QString, QString>& set = {}) {
+// The program with no display of any kind, under a timeout; its standard output into
+// outputFile when one is named.
+Outcome RunProgram(const QStringList& args, const std::map<QString, QString>& set = {},
+                   const QString& outputFile = {}) {
   QTemporaryDir home;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) env.remove(name);
@@ -61,6 +63,7 @@ Outcome RunProgram(const QStringList& args, const std::map<QString, QString>& se
   for (const auto& [name, value] : set) env.insert(name, value);
   QProcess p;
   p.setProcessEnvironment(env);
+  if (!outputFile.isEmpty()) p.setStandardOutputFile(outputFile);
   p.start(QStringLiteral(SZENKONV_PROGRAM), args);
   Outcome run;
   if (!p.waitForFinished(20000)) {
@@ -89,6 +92,17 @@ TEST(CommandLine, help_and_version_need_no_display) {
   // One line naming the fault and one pointing at the help, as the batch command does.
   EXPECT_EQ(wrong.err, QStringLiteral("szenkonv: unbekannte Option --hilfe\n„szenkonv --help“ zeigt die Aufrufmöglichkeiten.\n"));
   EXPECT_TRUE(wrong.out.isEmpty()) << wrong.out.toStdString();
+}
+
+// Help and version that cannot be written (a full disk) are a failure: one line and status 1.
+TEST(CommandLine, help_and_version_on_a_full_disk_fail_with_one_line) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    const Outcome run = RunProgram({QString::fromLatin1(option)}, {}, QStringLiteral("/dev/full"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, QStringLiteral("szenkonv: Die Standardausgabe kann nicht geschrieben werden. "
+                                      "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden\n"));
+  }
 }
 
 // Without a display the program says so in one German line and exits with 1, for each way
