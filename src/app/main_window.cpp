@@ -193,7 +193,6 @@ void TftMain::FormCreate(QObject*) {
     fitFramePending_ = true;
   }
   BandHeight = layout::kMinBandHeight;
-  scenario_.BaseName.clear();
 }
 
 void TftMain::FormResize(QObject*) {

@@ -2,8 +2,8 @@
 //
 // The conversion is defined as a sequence of canvas operations: the strip brought to 24 bits
 // and copied into the two scratch pictures (StripAsItWas keeps it as it was, Replacements
-// receives colour replacements), raster operations and brush copies on the content area, the marker pixel,
-// a change of pixel format. Done one after the other, they would walk a strip of a
+// receives colour replacements), raster operations and brush copies on the content area, the
+// marker pixel, a change of pixel format. Done one after the other, they would walk a strip of a
 // landscape's width some ten times. Here their combined effect is computed row by row
 // (strip_rows.h), each row as soon as the 24-bit step has made it and while it is still in
 // the cache, so each of the three pictures is written once per pixel; the pixels, formats

@@ -1,7 +1,6 @@
 // Loading a scenario: the landscape the user picked and strip 1 beside it.
 
 #include "scenario/engine.h"
-#include "scenario/names.h"
 #include "scenario/strip_layout.h"
 #include "scenario/strip_reading.h"
 
@@ -11,14 +10,9 @@ namespace {
 // Reads the planned landscape and strip 1 into s.
 void ReadPlanned(Scenario& s, Progress& progress) {
   const ScenarioPlan& plan = s.Plan;
-  const BaseNames names = SplitBaseName(plan.chosen);
-  s.BaseExt = names.BaseExt;
-  s.BaseName = names.BaseName;
-  s.ChosenPath = plan.chosen;
-
   const std::string& path = plan.landscape.path;
   progress.FileStarted(path);
-  if (s.BaseExt == ".BMP") {
+  if (s.BaseExt() == ".BMP") {
     s.Landscape.LoadFromFile(path);
     const bool belowEightBits = s.Landscape.Bitmap().PixelFormat() < pf8bit;
     s.LandscapeKind = belowEightBits ? LandscapeKind::Bitmap16 : LandscapeKind::Bitmap256;

@@ -1,6 +1,7 @@
 #include "scenario/scenario.h"
 
 #include "errors/errors.h"
+#include "scenario/names.h"
 
 namespace scenario {
 namespace {
@@ -8,6 +9,9 @@ namespace {
 constexpr int kEmptyLandscapeWidth = 697, kEmptyLandscapeHeight = 405;
 
 }  // namespace
+
+std::string Scenario::BaseName() const { return SplitBaseName(Plan.chosen).BaseName; }
+std::string Scenario::BaseExt() const { return SplitBaseName(Plan.chosen).BaseExt; }
 
 TBitmap& LandscapeToDrawOn(Scenario& s) {
   TGraphic* graphic = s.Landscape.Graphic();

@@ -12,20 +12,24 @@
 namespace scenario {
 
 struct Scenario {
-  std::string BaseName;  // upper-cased path of the chosen landscape without its extension
-  std::string BaseExt;   // its upper-cased extension, dot included
   std::string OutputFolder;  // where a save writes; empty: the folder of the landscape
   // The two codes a load sets (named with their types, hence the qualified type names).
   scenario::LandscapeKind LandscapeKind = scenario::LandscapeKind::Bitmap16;
   scenario::StripForm StripForm = scenario::StripForm::Keyed;
-  std::string ChosenPath;  // the landscape's path as chosen, before upper-casing
-  ScenarioPlan Plan;       // its files as the load found them; empty: no scenario loaded
+  ScenarioPlan Plan;  // its files as the load found them, from the landscape as chosen
+                      // (Plan.chosen); empty: no scenario loaded
 
   TPicture Landscape;        // always a bitmap once loaded (a JPEG landscape decoded)
   TPicture LandscapeAsRead;  // a JPEG landscape as read; nothing for a bitmap landscape
   TPicture Strip;            // the strip read last, converted in place
   TPicture Replacements;     // conversion scratch: the colour replacements
   TPicture StripAsItWas;     // conversion scratch: the strip before its conversion
+
+  // The names every other file's name is derived from: the chosen landscape's path
+  // upper-cased without its extension, and that extension, dot included. Empty while no
+  // scenario is loaded.
+  std::string BaseName() const;
+  std::string BaseExt() const;
 };
 
 // The landscape's bitmap, to draw on. A landscape that holds nothing (no scenario loaded yet)

@@ -71,7 +71,7 @@ TEST(MainWindow, starts_with_nothing_loaded_and_the_band_at_96) {
   TftMain& w = win.w;
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Veltrom Szenario Konverter"));
   EXPECT_EQ(w.BandHeight, 96);
-  EXPECT_TRUE(w.State().BaseName.empty());
+  EXPECT_TRUE(w.State().BaseName().empty());
   EXPECT_FALSE(w.iBl2->isVisibleTo(&w));
   EXPECT_EQ(w.pBtn->geometry(), QRect(972, 600, 28, 100));
   EXPECT_EQ(w.rBld->geometry(), QRect(2, 2, 996, 596));
@@ -121,7 +121,7 @@ TEST(MainWindow, error_of_a_handler_shows_one_box_with_full_stop_and_application
     EXPECT_EQ(win.boxes[0].first, ApplicationTitle());
     EXPECT_EQ(win.boxes[0].second, QString::fromUtf8(c.text));
     EXPECT_EQ(win.w.bLad->BevelInner(), bvLowered);  // the failed click leaves it pressed
-    EXPECT_TRUE(win.w.State().BaseName.empty());
+    EXPECT_TRUE(win.w.State().BaseName().empty());
   }
 }
 
@@ -147,11 +147,24 @@ TEST(MainWindow, load_through_the_dialog_lays_the_window_out_for_the_strip) {
   EXPECT_EQ(w.bLad->BevelInner(), bvRaised);
 
   // Cancelling the dialog changes nothing.
-  const std::string base = w.State().BaseName;
+  const std::string base = w.State().BaseName();
   win.choice.reset();
   mouse::Click(w.bLad);
-  EXPECT_EQ(w.State().BaseName, base);
+  EXPECT_EQ(w.State().BaseName(), base);
   EXPECT_EQ(w.iBld->geometry(), QRect(0, 0, 60, 130));
+
+  // A load that fails leaves the window as it was: the scenario, its band and its layout.
+  const QString broken = files.dir.path() + "/kaputt.bmp";
+  Write(broken, {'B', 'M', 1, 2});
+  win.choice = QFile::encodeName(broken).toStdString();
+  mouse::Click(w.bLad);
+  ASSERT_EQ(win.boxes.size(), 1u);
+  EXPECT_EQ(w.State().BaseName(), base);
+  EXPECT_EQ(w.BandHeight, 120);
+  EXPECT_EQ(w.iBld->geometry(), QRect(0, 0, 60, 130));
+  EXPECT_EQ(w.iStr->geometry(), QRect(0, 0, 40, 120));
+  EXPECT_EQ(w.iSt2->geometry(), QRect(0, 120, 40, 120));
+  EXPECT_EQ(w.rStr->geometry(), QRect(2, 2, 968, 120));
 }
 
 // The real dialog: a name typed into it, then Open. Once the load has returned nothing of the

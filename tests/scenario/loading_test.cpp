@@ -41,8 +41,8 @@ TEST(Loading, finds_lower_case_files_and_sets_the_whole_state) {
   Scenario s;
   RunLog log;
   Load(s, log, dir / "hafen.bmp");
-  EXPECT_EQ(s.BaseName, Shout(dir / "hafen"));
-  EXPECT_EQ(s.BaseExt, ".BMP");
+  EXPECT_EQ(s.BaseName(), Shout(dir / "hafen"));
+  EXPECT_EQ(s.BaseExt(), ".BMP");
   EXPECT_EQ(s.LandscapeKind, LandscapeKind::Bitmap256);
   EXPECT_EQ(s.StripForm, StripForm::Mask);
   const TBitmap& landscape = s.Landscape.Bitmap();
@@ -140,7 +140,7 @@ TEST(Loading, a_failing_load_leaves_the_earlier_scenario_or_none) {
       Scenario s;
       EXPECT_EQ(ErrorOf(s, dir / "alt.bmp"), "");
       EXPECT_EQ(ErrorOf(s, dir / c.name), c.message);
-      EXPECT_EQ(s.BaseName, Shout(dir / "alt"));
+      EXPECT_EQ(s.BaseName(), Shout(dir / "alt"));
       EXPECT_EQ(s.Plan.landscape.path, dir / "alt.bmp");
       EXPECT_EQ(s.LandscapeKind, LandscapeKind::Bitmap256);
       const TBitmap& landscape = s.Landscape.Bitmap();
@@ -153,7 +153,7 @@ TEST(Loading, a_failing_load_leaves_the_earlier_scenario_or_none) {
     Scenario none;
     EXPECT_EQ(ErrorOf(none, dir / c.name), c.message);
     EXPECT_TRUE(none.Plan.Empty());
-    EXPECT_TRUE(none.BaseName.empty());
+    EXPECT_TRUE(none.BaseName().empty());
     EXPECT_EQ(none.Landscape.Graphic(), nullptr);
     EXPECT_EQ(none.Strip.Graphic(), nullptr);
   }
