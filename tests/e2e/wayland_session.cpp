@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/temp_folder.h"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -51,12 +53,6 @@ std::string RunToEnd(const std::vector<std::string>& argv, const std::map<std::s
 
 namespace {
 
-void Write(const std::string& path, const std::string& text) {
-  std::ofstream out(path);
-  out << text;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 QImage ReadNewestPng(const std::string& folder, const std::string& prefix) {
   fs::path newest;
   for (const auto& e : fs::directory_iterator(folder))
@@ -77,7 +73,7 @@ Weston::Weston(const std::string& folder, int width, int height)
   fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
   char colour[16];
   std::snprintf(colour, sizeof colour, "0xff%06x", kPanelColour);
-  Write(folder + "/weston.ini", std::string("[core]\nshell=desktop-shell.so\nidle-time=0\n"
+  test_support::WriteText(folder + "/weston.ini", std::string("[core]\nshell=desktop-shell.so\nidle-time=0\n"
                                             "[shell]\npanel-position=top\npanel-color=") +
                                     colour + "\nbackground-color=0xff102030\nlocking=false\nanimation=none\n"
                                              "startup-animation=none\nclose-animation=none\n");
@@ -127,7 +123,7 @@ Sway::Sway(const std::string& folder, const RunAs& user, int width, int height, 
   fs::create_directories(runtime_);
   fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
   const std::string config = folder + "/sway.config";
-  Write(config, "output HEADLESS-1 resolution " + std::to_string(width) + "x" + std::to_string(height) +
+  test_support::WriteText(config, "output HEADLESS-1 resolution " + std::to_string(width) + "x" + std::to_string(height) +
                     " position 0 0\nxwayland disable\ndefault_border normal 2\nfocus_follows_mouse no\n"
                     "bar {\n  position top\n  status_command while :; do sleep 3600; done\n}\n");
   if (user_.switchUser) {

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/temp_folder.h"
+
 namespace remote_test {
 namespace {
 
@@ -39,12 +41,6 @@ std::string Slurp(const fs::path& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-void Write(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
 void RunOrThrow(const std::string& command) {
@@ -130,7 +126,7 @@ bool SshServer::Start() {
   // PAM's account check does not. Run as another user, the server can use PAM for nobody else
   // and cannot see the password, so it goes without.
   const bool root = ::geteuid() == 0;
-  Write(serverConfig, "Port " + std::to_string(port_) +
+  test_support::WriteText(serverConfig, "Port " + std::to_string(port_) +
                           "\n"
                           "ListenAddress 127.0.0.1\n"
                           "HostKey " + dir + "/host_key\n"
@@ -147,10 +143,10 @@ bool SshServer::Start() {
                           "MaxSessions 64\n"
                           "LogLevel VERBOSE\n");
   const std::string hostKey = Slurp(folder_ / "host_key.pub");
-  Write(folder_ / "known_hosts", "[127.0.0.1]:" + std::to_string(port_) + " " +
+  test_support::WriteText(folder_ / "known_hosts", "[127.0.0.1]:" + std::to_string(port_) + " " +
                                      hostKey.substr(0, hostKey.find(' ', hostKey.find(' ') + 1)) + "\n");
   clientConfig_ = dir + "/ssh_config";
-  Write(clientConfig_, "Host host1 host2\n"
+  test_support::WriteText(clientConfig_, "Host host1 host2\n"
                        "  HostName 127.0.0.1\n"
                        "  Port " + std::to_string(port_) +
                            "\n"

@@ -31,6 +31,13 @@ inline void RemoveTree(const std::filesystem::path& p) {
   std::filesystem::remove_all(p, ec);
 }
 
+// Writes text to the file at p, replacing what it held; raises when it cannot.
+inline void WriteText(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + p.string());
+}
+
 class TempFolder {
  public:
   // mkdtemp makes a name no other process and no earlier run holds; label only helps a reader of /tmp.
