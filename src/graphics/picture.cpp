@@ -29,11 +29,6 @@ constexpr Format kFormats[] = {
 
 }  // namespace
 
-std::string ExtensionWithoutDot(const std::string& path) {
-  const std::string ext = files::ExtensionOf(path);
-  return ext.empty() ? ext : ext.substr(1);
-}
-
 // Icons and metafiles never become a bitmap here: whether the file holds anything is all
 // that is kept, so a large one takes no memory.
 void TIcon::LoadFromFile(const std::string& path) { empty_ = files::InputFile(path).Size() == 0; }
@@ -41,8 +36,9 @@ void TIcon::LoadFromFile(const std::string& path) { empty_ = files::InputFile(pa
 void TMetafile::LoadFromFile(const std::string& path) { empty_ = files::InputFile(path).Size() == 0; }
 
 void TPicture::LoadFromFile(const std::string& path) {
-  const std::string ext = ExtensionWithoutDot(path);
-  const std::string key = files::AsciiLowerCase(ext);
+  std::string ext = files::ExtractFileExt(path);
+  if (!ext.empty()) ext.erase(0, 1);  // the formats and the message take it without its dot
+  const std::string key = files::LowerCase(ext);
   for (const Format& format : kFormats) {
     if (key == format.ext) {
       // A failed read drops the new graphic and leaves the content held so far.

@@ -51,7 +51,3 @@ class TPicture {
  private:
   std::unique_ptr<TGraphic> graphic_;
 };
-
-// The extension of a path without its dot: the text after the last "." that stands after
-// the last "/"; empty when there is none.
-std::string ExtensionWithoutDot(const std::string& path);
