@@ -367,7 +367,7 @@ TEST(MainWindow, failing_shortcut_shows_the_box_and_a_held_key_acts_once) {
   Window win;
   win.w.OpenDialog = [&]() -> std::optional<std::string> {
     ++win.dialogs;
-    throw EInvalidGraphic("Bitmap ist ungültig");
+    errors::ThrowInvalidBitmap();
   };
   win.w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&win.w));
