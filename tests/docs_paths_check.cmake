@@ -1,11 +1,26 @@
 # Every path of the source tree that the README and the pages in docs/ name exists: in
 # backticks or in a code block, a path below one of the tree's folders (`src/files/name_text.h`,
-# `scripts/`, `tests/support`; one below src/ may leave out the "src/": `scenario/run_log.h`),
-# a "*" in it matching at least one file (`src/app/layout.*`); and the target of every link
-# that stays in the tree, from the page's own folder. A name with a placeholder in it
-# (`<version>`, `…`) is no path. Run: cmake -DSOURCE_DIR=<source tree> -P this file
+# `scripts/`, `tests/support`; one below src/ or src/graphics/ may leave those out:
+# `scenario/run_log.h`, `model/bitmap.h`), a "*" in it matching at least one file
+# (`src/app/layout.*`); and the target of every link that stays in the tree, from the page's own
+# folder. A name with a placeholder in it (`<version>`, `…`) is no path.
+# Run: cmake -DSOURCE_DIR=<source tree> -P this file
 set(top "src|tests|docs|scripts|cmake|data|bench|fuzz|packaging")
-set(belowSrc "app|controls|scenario|batch|graphics|files|errors")
+
+# "a|b|c" for the folders in folder.
+function(folders_in folder out)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE "${folder}" "${folder}/*")
+  set(names "")
+  foreach(e IN LISTS entries)
+    if(IS_DIRECTORY "${folder}/${e}")
+      list(APPEND names "${e}")
+    endif()
+  endforeach()
+  string(REPLACE ";" "|" names "${names}")
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+folders_in("${SOURCE_DIR}/src" belowSrc)
+folders_in("${SOURCE_DIR}/src/graphics" belowGraphics)
 # What may stand right before a path: the start of a span, a space, a bracket, a quote, "=".
 set(before "[ \t\n(\"'=]")
 set(pathChars "[^ \t\n`\"'(),;]*")
@@ -30,6 +45,16 @@ function(check_path page base p)
     file(RELATIVE_PATH name "${SOURCE_DIR}" "${base}/${p}")
     set(missing "${missing}\n  ${page}: ${name}" PARENT_SCOPE)
   endif()
+endfunction()
+
+# Checks each path in code whose first folder is one of first ("a|b"), from base.
+function(check_paths_in page code base first)
+  string(REGEX MATCHALL "${before}(${first})/${pathChars}" paths "${code}")
+  foreach(p IN LISTS paths)
+    string(SUBSTRING "${p}" 1 -1 p)
+    check_path("${page}" "${base}" "${p}")
+  endforeach()
+  set(missing "${missing}" PARENT_SCOPE)
 endfunction()
 
 file(GLOB pages "${SOURCE_DIR}/docs/*.md")
@@ -57,16 +82,9 @@ foreach(file "${SOURCE_DIR}/README.md" ${pages})
   string(REGEX MATCHALL "`[^`]+`" spans "${text}")
   foreach(code IN LISTS blocks spans)
     string(REPLACE "`" " " code " ${code} ")
-    string(REGEX MATCHALL "${before}(${top})/${pathChars}" paths "${code}")
-    foreach(p IN LISTS paths)
-      string(SUBSTRING "${p}" 1 -1 p)
-      check_path("${page}" "${SOURCE_DIR}" "${p}")
-    endforeach()
-    string(REGEX MATCHALL "${before}(${belowSrc})/${pathChars}" paths "${code}")
-    foreach(p IN LISTS paths)
-      string(SUBSTRING "${p}" 1 -1 p)
-      check_path("${page}" "${SOURCE_DIR}/src" "${p}")
-    endforeach()
+    check_paths_in("${page}" "${code}" "${SOURCE_DIR}" "${top}")
+    check_paths_in("${page}" "${code}" "${SOURCE_DIR}/src" "${belowSrc}")
+    check_paths_in("${page}" "${code}" "${SOURCE_DIR}/src/graphics" "${belowGraphics}")
   endforeach()
 endforeach()
 
