@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The reader ignores bytes 6 to 9 of a bitmap file (reserved), so they choose the landscape.
+  // The reader ignores bytes 6 to 9 of a bitmap file (reserved), so byte 6 chooses the landscape.
   const Landscape& land = kLandscapes[(size > 6 ? data[6] : 0) % std::size(kLandscapes)];
   fuzzing::PutFile(fuzzing::InScratch(std::string(land.base) + ".qx1"), data, size);
   scenario::RunLog progress;

@@ -31,6 +31,10 @@
 
 namespace {
 
+// The landscape image's size before any load: a conversion with no landscape loaded draws
+// over a white picture of this size, which the image then shows.
+constexpr int kLandscapeImageWidth = 697, kLandscapeImageHeight = 405;
+
 void Place(QWidget* control, const layout::Bounds& b) {
   // Extents of a window too small for the band can come out negative; Qt takes them as 0.
   control->setGeometry(b.Left, b.Top, std::max(b.Width, 0), std::max(b.Height, 0));
@@ -136,6 +140,8 @@ TftMain::TftMain(QWidget* parent) : QWidget(parent) {
   bSav->OnClick = [this](TPanel* sender) { bSavClick(sender); };
   bCnv->OnClick = [this](TPanel* sender) { bCnvClick(sender); };
 
+  scenario_.EmptyLandscapeWidth = kLandscapeImageWidth;
+  scenario_.EmptyLandscapeHeight = kLandscapeImageHeight;
   iBld->SetPicture(&scenario_.Landscape);
   iBl2->SetPicture(&scenario_.LandscapeAsRead);
   iStr->SetPicture(&scenario_.Strip);

@@ -12,18 +12,19 @@
 #include "errors/errors.h"
 #include "files/chosen_folder.h"
 #include "files/files.h"
+#include "files/name_text.h"
 #include "scenario/names.h"
 
 namespace batch {
 namespace {
 
 namespace fs = std::filesystem;
-using scenario::UpperCase;
+using files::UpperCase;
 
 // The landscape file names (upper-cased) that a save of this landscape could write: the
 // strip form is not known before loading, so both output names count.
 std::vector<std::string> PossibleLandscapeOutputs(const std::string& upperName) {
-  const std::string stem = upperName.substr(0, upperName.size() - scenario::ExtractFileExt(upperName).size());
+  const std::string stem = upperName.substr(0, upperName.size() - files::ExtractFileExt(upperName).size());
   std::vector<std::string> names = scenario::PossibleLandscapeOutputs(stem);
   for (std::string& name : names) name = UpperCase(name);
   return names;
@@ -66,7 +67,7 @@ struct Search {
     for (const auto& e : entries) {
       const std::string upper = UpperCase(e.path().filename().string());
       if (!e.is_regular_file(ec) || !scenario::IsLandscapeName(upper)) continue;
-      const std::string stem = upper.substr(0, upper.size() - scenario::ExtractFileExt(upper).size());
+      const std::string stem = upper.substr(0, upper.size() - files::ExtractFileExt(upper).size());
       if (regularFiles.count(scenario::StripName(stem, 1, true))) candidates.push_back(e.path());
     }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <numeric>
 
+#include "files/name_text.h"
 #include "scenario/names.h"
 
 namespace batch {
@@ -36,7 +37,7 @@ std::string FileKey(const std::string& folder, const std::string& name) {
   std::error_code ec;
   fs::path real = fs::weakly_canonical(folder.empty() ? "." : folder, ec);
   if (ec) real = fs::absolute(folder, ec).lexically_normal();
-  return (real / scenario::UpperCase(name)).string();
+  return (real / files::UpperCase(name)).string();
 }
 
 std::string OutputFolderOf(const Landscape& landscape) {

@@ -67,6 +67,10 @@ void ThrowCannotAssign(const std::string& source, const std::string& target) {
   throw EConvertError(source + " kann nicht zu " + target + " zugewiesen werden");
 }
 
+void ThrowPictureHoldsNoBitmap() {
+  throw EInvalidOperation("Ein Bild kann nur geändert werden, wenn es ein Bitmap enthält");
+}
+
 void ThrowJpeg(int code) { throw EJPEG("JPEG-Fehler #" + std::to_string(code), code); }
 std::string OutOfResourcesText() { return "Systemressourcen erschöpft."; }
 void ThrowOutOfResources() { throw EOutOfResources(OutOfResourcesText()); }

@@ -1,6 +1,11 @@
 #pragma once
-// Errors the program reports to the user. Every error carries the German text that
-// the error box shows; no handler catches them, the window shows them (see app/).
+// Errors the program reports to the user. Every error carries the German text that the user
+// reads. They are raised in one way only, through the errors::Throw... functions below, which
+// hold every message; the classes tell a catch site what kind of failure it meets. The window
+// shows an error that reaches it in its error box (src/app); the batch command catches each
+// scenario's error and reports it with the file it was working on (src/batch); the engine
+// catches only where a failure has an answer of its own (a header that a plan cannot read
+// waits for the load to report it).
 
 #include <stdexcept>
 #include <string>
@@ -37,7 +42,6 @@ class EJPEG : public Exception {
   int code_;
 };
 class EOutOfResources : public Exception { using Exception::Exception; };   // memory for a picture exhausted
-class EOSError : public Exception { using Exception::Exception; };          // the system failed with a code
 class EInvalidOperation : public Exception { using Exception::Exception; }; // operation not allowed on this picture
 
 namespace errors {
@@ -70,6 +74,8 @@ bool WriteStandardOutput(const std::string& program, const std::string& text);
 [[noreturn]] void ThrowCannotAssign(const std::string& source, const std::string& target);
 // "JPEG-Fehler #%d"
 [[noreturn]] void ThrowJpeg(int code);
+// "Ein Bild kann nur geändert werden, wenn es ein Bitmap enthält"
+[[noreturn]] void ThrowPictureHoldsNoBitmap();
 // "Systemressourcen erschöpft."
 [[noreturn]] void ThrowOutOfResources();
 std::string OutOfResourcesText();

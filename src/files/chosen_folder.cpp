@@ -10,16 +10,14 @@
 namespace files {
 namespace {
 
-size_t ExtensionStart(const std::string& name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name.size() : dot;
-}
+// Where the extension of a name begins (its size when there is none).
+size_t ExtensionStart(const std::string& name) { return name.size() - ExtractFileExt(name).size(); }
 
-bool HasUpper(const std::string& s) { return AsciiLowerCase(s) != s; }
-bool HasLower(const std::string& s) { return AsciiUpperCase(s) != s; }
+bool HasUpper(const std::string& s) { return LowerCase(s) != s; }
+bool HasLower(const std::string& s) { return UpperCase(s) != s; }
 
 std::string CaseOf(std::string text, bool upper) {
-  return upper ? AsciiUpperCase(std::move(text)) : AsciiLowerCase(std::move(text));
+  return upper ? UpperCase(std::move(text)) : LowerCase(std::move(text));
 }
 
 // The entry among variants (byte order) that the order of preference picks.
@@ -51,7 +49,7 @@ std::string ChosenFolder::Entry(const std::string& name) const {
   const std::string stem = name.substr(0, dot);
   const std::string ext = CaseOf(name.substr(dot), upperExtensions_);
   std::vector<std::string> preferred;
-  if (detail::Folded(stem) == detail::Folded(chosenStem_)) preferred.push_back(chosenStem_ + ext);
+  if (UpperCase(stem) == UpperCase(chosenStem_)) preferred.push_back(chosenStem_ + ext);
   preferred.push_back(stem + ext);
   preferred.push_back(name);
   return diskPrefix_ + Pick(variants, preferred);

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "files/name_text.h"
 #include "files/path_parts.h"
 
 namespace files {
@@ -20,7 +21,7 @@ constexpr size_t kFoldersKept = 64;
 struct Listing {
   FolderState state;
   // Entries by their upper-cased name; each list in byte order.
-  std::unordered_map<std::string, std::vector<std::string>> byFolded;
+  std::unordered_map<std::string, std::vector<std::string>> byUpperCase;
   unsigned long long lastUse = 0;
 };
 
@@ -36,7 +37,7 @@ FolderState StateOf(const std::string& folder) {
 }
 
 void Insert(Listing& listing, const std::string& name) {
-  std::vector<std::string>& names = listing.byFolded[detail::Folded(name)];
+  std::vector<std::string>& names = listing.byUpperCase[UpperCase(name)];
   const auto at = std::lower_bound(names.begin(), names.end(), name);
   if (at == names.end() || *at != name) names.insert(at, name);
 }
@@ -83,8 +84,8 @@ std::vector<std::string> CaseVariants(const std::string& folder, const std::stri
     DropLeastRecentlyUsed();  // never the listing just read: it is the most recent
   }
   it->second.lastUse = ++useClock;
-  const auto found = it->second.byFolded.find(detail::Folded(name));
-  return found == it->second.byFolded.end() ? std::vector<std::string>{} : found->second;
+  const auto found = it->second.byUpperCase.find(UpperCase(name));
+  return found == it->second.byUpperCase.end() ? std::vector<std::string>{} : found->second;
 }
 
 FolderState StateBeforeChange(const std::string& folder) { return StateOf(folder); }

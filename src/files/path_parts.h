@@ -6,7 +6,6 @@
 #include <string>
 
 #include "files/files.h"
-#include "files/name_text.h"
 
 namespace files::detail {
 
@@ -29,9 +28,6 @@ inline std::string NameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-// The key under which names that differ only in letter case meet.
-inline std::string Folded(std::string text) { return AsciiUpperCase(std::move(text)); }
 
 // What identifies the entry that stat described: a replaced or rewritten one differs.
 inline FileStamp StampFrom(const struct stat& st) {

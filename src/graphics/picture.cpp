@@ -9,13 +9,17 @@
 
 namespace {
 
-// A new graphic of class T that has read the file.
-template <class T>
+// A new graphic of class T, made from args, that has read the file.
+template <class T, auto... args>
 std::unique_ptr<TGraphic> Read(const std::string& path) {
-  auto graphic = std::make_unique<T>();
+  auto graphic = std::make_unique<T>(args...);
   graphic->LoadFromFile(path);
   return graphic;
 }
+
+// The class names the messages give for icons and metafiles.
+constexpr char kIcon[] = "TIcon";
+constexpr char kMetafile[] = "TMetafile";
 
 struct Format {
   const char* ext;  // lower case, without the dot
@@ -23,26 +27,22 @@ struct Format {
 };
 
 constexpr Format kFormats[] = {
-    {"bmp", Read<TBitmap>},  {"jpg", Read<TJPEGImage>}, {"jpeg", Read<TJPEGImage>},
-    {"ico", Read<TIcon>},    {"emf", Read<TMetafile>},  {"wmf", Read<TMetafile>},
+    {"bmp", Read<TBitmap>},
+    {"jpg", Read<TJPEGImage>},
+    {"jpeg", Read<TJPEGImage>},
+    {"ico", Read<TUnconvertibleGraphic, kIcon>},
+    {"emf", Read<TUnconvertibleGraphic, kMetafile>},
+    {"wmf", Read<TUnconvertibleGraphic, kMetafile>},
 };
 
 }  // namespace
 
-std::string ExtensionWithoutDot(const std::string& path) {
-  const std::string ext = files::ExtensionOf(path);
-  return ext.empty() ? ext : ext.substr(1);
-}
-
-// Icons and metafiles never become a bitmap here: whether the file holds anything is all
-// that is kept, so a large one takes no memory.
-void TIcon::LoadFromFile(const std::string& path) { empty_ = files::InputFile(path).Size() == 0; }
-
-void TMetafile::LoadFromFile(const std::string& path) { empty_ = files::InputFile(path).Size() == 0; }
+void TUnconvertibleGraphic::LoadFromFile(const std::string& path) { empty_ = files::InputFile(path).Size() == 0; }
 
 void TPicture::LoadFromFile(const std::string& path) {
-  const std::string ext = ExtensionWithoutDot(path);
-  const std::string key = files::AsciiLowerCase(ext);
+  std::string ext = files::ExtractFileExt(path);
+  if (!ext.empty()) ext.erase(0, 1);  // the formats and the message take it without its dot
+  const std::string key = files::LowerCase(ext);
   for (const Format& format : kFormats) {
     if (key == format.ext) {
       // A failed read drops the new graphic and leaves the content held so far.

@@ -9,24 +9,18 @@
 #include "graphics/model/bitmap.h"
 #include "graphics/model/graphic.h"
 
-// Icons and metafiles can be read but never become a bitmap.
-class TIcon final : public TGraphic {
+// The picture kinds that can be read but never become a bitmap: icons ("TIcon") and
+// metafiles ("TMetafile"). They differ only in the class name their messages give.
+class TUnconvertibleGraphic final : public TGraphic {
  public:
-  const char* ClassName() const override { return "TIcon"; }
+  explicit TUnconvertibleGraphic(const char* className) : className_(className) {}
+  const char* ClassName() const override { return className_; }
   bool Empty() const override { return empty_; }
+  // Whether the file holds anything is all that is kept, so a large one takes no memory.
   void LoadFromFile(const std::string& path);
 
  private:
-  bool empty_ = true;
-};
-
-class TMetafile final : public TGraphic {
- public:
-  const char* ClassName() const override { return "TMetafile"; }
-  bool Empty() const override { return empty_; }
-  void LoadFromFile(const std::string& path);
-
- private:
+  const char* className_;
   bool empty_ = true;
 };
 
@@ -51,7 +45,3 @@ class TPicture {
  private:
   std::unique_ptr<TGraphic> graphic_;
 };
-
-// The extension of a path without its dot: the text after the last "." that stands after
-// the last "/"; empty when there is none.
-std::string ExtensionWithoutDot(const std::string& path);

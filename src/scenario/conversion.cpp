@@ -47,8 +47,8 @@ inline void CopyPixels(uint8_t* to, const uint8_t* from, int n) {
 // end, so that StripAsItWas holds the strip as it was without a copy of its own.
 class StripWork {
  public:
-  StripWork(TBitmap& strip, TBitmap& st2, TBitmap& st3)
-      : strip_(strip), st2_(st2), st3_(st3), w_(strip.Width()), h_(strip.Height()) {
+  StripWork(TBitmap& strip, TBitmap& replacements, TBitmap& asItWas)
+      : strip_(strip), replacements_(replacements), asItWas_(asItWas), w_(strip.Width()), h_(strip.Height()) {
     const TRect content = ContentArea(w_, h_);
     contentWidth_ = std::max(content.Right, 0);
     contentRows_ = std::max(content.Bottom, 0);
@@ -57,7 +57,7 @@ class StripWork {
   // The scratch pictures: 24-bit pixels (so that they keep every colour exactly) of the
   // strip's size. Every one of their pixels is written below.
   void PrepareScratch() {
-    for (TBitmap* scratch : {&st2_, &st3_}) {
+    for (TBitmap* scratch : {&replacements_, &asItWas_}) {
       if (scratch->PixelFormat() != pf24bit) scratch->SetPixelFormat(pf24bit);
       scratch->SetSizeForOverwrite(w_, h_);
       scratch->Canvas().CopyMode = SRCCOPY;
@@ -68,13 +68,13 @@ class StripWork {
  protected:
   // The converted rows become the strip's; the rows as they were stay in StripAsItWas.
   void TakeConvertedRows() {
-    strip_.SwapPixels(st3_);
+    strip_.SwapPixels(asItWas_);
     strip_.Changed();
   }
 
   TBitmap& strip_;
-  TBitmap& st2_;
-  TBitmap& st3_;
+  TBitmap& replacements_;
+  TBitmap& asItWas_;  // takes the converted rows, then changes pixels with the strip
   const int w_, h_;
   int contentWidth_ = 0, contentRows_ = 0;
 };
@@ -87,16 +87,16 @@ class StripWork {
 // then the marker becomes black and the strip a 16-colour picture.
 class KeyedToMask : public StripWork {
  public:
-  KeyedToMask(TBitmap& strip, TBitmap& st2, TBitmap& st3)
-      : StripWork(strip, st2, st3),
+  KeyedToMask(TBitmap& strip, TBitmap& replacements, TBitmap& asItWas)
+      : StripWork(strip, replacements, asItWas),
         columnsFrom_(std::max(MarkerX(w_), 0)),
         // The form marker as it was; invalid, matching nothing, when there is none. Its
         // colour is the same before and after the 24-bit step.
         key_(strip.Canvas().Pixels(MarkerX(w_), 0)) {}
 
   void Row(int y, const uint8_t* pristine) {
-    uint8_t* converted = st3_.ScanLine(y);
-    uint8_t* replaced = st2_.ScanLine(y);
+    uint8_t* converted = asItWas_.ScanLine(y);
+    uint8_t* replaced = replacements_.ScanLine(y);
     const int done = y < contentRows_ ? contentWidth_ : 0;
     rows::KeyedToMask(pristine, converted, replaced, done, key_);
     CopyPixels(replaced + Bytes(done), pristine + Bytes(done), w_ - done);
@@ -109,7 +109,7 @@ class KeyedToMask : public StripWork {
     TakeConvertedRows();
     strip_.Canvas().Brush.Color = clWhite;
     strip_.Canvas().CopyMode = SRCINVERT;
-    st2_.Canvas().Brush.Color = clBlack;
+    replacements_.Canvas().Brush.Color = clBlack;
     strip_.Canvas().SetPixels(MarkerX(w_), 0, clBlack);
     strip_.SetPixelFormat(pf4bit);
   }
@@ -128,8 +128,8 @@ class KeyedToMask : public StripWork {
 // format.
 class MaskToKeyed : public StripWork {
  public:
-  MaskToKeyed(Scenario& s, TBitmap& strip, TBitmap& st2, TBitmap& st3, int offset)
-      : StripWork(strip, st2, st3), s_(s), offset_(offset) {}
+  MaskToKeyed(Scenario& s, TBitmap& strip, TBitmap& replacements, TBitmap& asItWas, int offset)
+      : StripWork(strip, replacements, asItWas), s_(s), offset_(offset) {}
 
   // The landscape is looked at once the 24-bit step is done, as the operations do.
   void PrepareLandscape() {
@@ -140,8 +140,8 @@ class MaskToKeyed : public StripWork {
   }
 
   void Row(int y, const uint8_t* pristine) {
-    uint8_t* converted = st3_.ScanLine(y);
-    uint8_t* replaced = st2_.ScanLine(y);
+    uint8_t* converted = asItWas_.ScanLine(y);
+    uint8_t* replaced = replacements_.ScanLine(y);
     int done = 0;
     if (y < contentRows_) {
       done = contentWidth_;
@@ -165,9 +165,9 @@ class MaskToKeyed : public StripWork {
     const TColor key = KeyFor(seen_);
     if (key != kFirstKey)
       for (int y = 0; y < contentRows_; ++y)
-        rows::PutKeyWhereWhite(st3_.ScanLine(y), strip_.ScanLine(y), st2_.ScanLine(y), contentWidth_, key);
+        rows::PutKeyWhereWhite(asItWas_.ScanLine(y), strip_.ScanLine(y), replacements_.ScanLine(y), contentWidth_, key);
     strip_.Canvas().CopyMode = SRCPAINT;
-    st2_.Canvas().Brush.Color = key;
+    replacements_.Canvas().Brush.Color = key;
     strip_.Canvas().SetPixels(MarkerX(w_), 0, key);
     strip_.SetPixelFormat(s_.Landscape.Bitmap().PixelFormat());
   }
@@ -221,19 +221,19 @@ void ConvertRows(TBitmap& strip, Work& work, Prepare prepare) {
 
 void Convert(Scenario& s) {
   TBitmap& strip = s.Strip.Bitmap();
-  TBitmap& st2 = s.Replacements.Bitmap();
-  TBitmap& st3 = s.StripAsItWas.Bitmap();
+  TBitmap& replacements = s.Replacements.Bitmap();
+  TBitmap& asItWas = s.StripAsItWas.Bitmap();
   // The offset code reads the same colours before the 24-bit step as after it.
   const int offset = ReadOffsetCode(strip);
   if (s.StripForm == StripForm::Mask) {
-    MaskToKeyed work(s, strip, st2, st3, offset);
+    MaskToKeyed work(s, strip, replacements, asItWas, offset);
     ConvertRows(strip, work, [&] {
       work.PrepareScratch();
       work.PrepareLandscape();
     });
     work.Finish();
   } else {
-    KeyedToMask work(strip, st2, st3);
+    KeyedToMask work(strip, replacements, asItWas);
     ConvertRows(strip, work, [&] { work.PrepareScratch(); });
     work.Finish();
   }

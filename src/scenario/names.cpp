@@ -26,19 +26,15 @@ std::vector<std::string> Characters(const std::string& text) {
 
 }  // namespace
 
-std::string UpperCase(const std::string& text) { return files::AsciiUpperCase(text); }
-
-std::string ExtractFileExt(const std::string& path) { return files::ExtensionOf(path); }
-
 bool IsLandscapeName(const std::string& name) {
-  const std::string ext = UpperCase(ExtractFileExt(name));
+  const std::string ext = files::UpperCase(files::ExtractFileExt(name));
   return ext == ".BMP" || ext == ".JPG" || ext == ".JPEG";
 }
 
 BaseNames SplitBaseName(const std::string& chosenPath) {
-  const std::string path = UpperCase(chosenPath);
+  const std::string path = files::UpperCase(chosenPath);
   BaseNames names;
-  names.BaseExt = ExtractFileExt(path);
+  names.BaseExt = files::ExtractFileExt(path);
   names.BaseName = path.substr(0, path.size() - names.BaseExt.size());
   return names;
 }

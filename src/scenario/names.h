@@ -1,17 +1,11 @@
 #pragma once
-// How scenario file names are formed.
+// How scenario file names are formed, on the letter-case and extension rules of
+// files/name_text.h.
 
 #include <string>
 #include <vector>
 
 namespace scenario {
-
-// Letters a-z become A-Z; every other byte (umlauts, digits, separators) stays.
-std::string UpperCase(const std::string& text);
-
-// The extension of a path: from the last "." after the last "/" to the end, dot included;
-// empty when there is none.
-std::string ExtractFileExt(const std::string& path);
 
 // True for a name whose extension is .bmp, .jpg or .jpeg, in any letter case: the pictures
 // a scenario's landscape may be.

@@ -25,6 +25,11 @@ struct Scenario {
   TPicture Replacements;     // conversion scratch: the colour replacements
   TPicture StripAsItWas;     // conversion scratch: the strip before its conversion
 
+  // The size of the white picture that a landscape holding nothing becomes when a conversion
+  // draws on it: a window gives the size of its landscape image before any load. Elsewhere
+  // there is none to give (a batch run converts only after its load has put a bitmap there).
+  int EmptyLandscapeWidth = 0, EmptyLandscapeHeight = 0;
+
   // The names every other file's name is derived from: the chosen landscape's path
   // upper-cased without its extension, and that extension, dot included. Empty while no
   // scenario is loaded.
@@ -33,8 +38,8 @@ struct Scenario {
 };
 
 // The landscape's bitmap, to draw on. A landscape that holds nothing (no scenario loaded yet)
-// first becomes a white picture of the size the window gives its landscape image before any
-// load; one that holds no bitmap cannot be drawn on.
+// first becomes a white picture of the empty-landscape size; one that holds no bitmap cannot
+// be drawn on.
 TBitmap& LandscapeToDrawOn(Scenario& s);
 
 // What a load or a save reports as it goes, to whoever runs it. Each report does nothing

@@ -367,7 +367,7 @@ TEST(MainWindow, failing_shortcut_shows_the_box_and_a_held_key_acts_once) {
   Window win;
   win.w.OpenDialog = [&]() -> std::optional<std::string> {
     ++win.dialogs;
-    throw EInvalidGraphic("Bitmap ist ungültig");
+    errors::ThrowInvalidBitmap();
   };
   win.w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&win.w));
@@ -406,6 +406,20 @@ TEST(MainWindow, load_at_start_takes_the_file_as_the_dialog_would) {
     EXPECT_EQ(win.boxes[0].first, ApplicationTitle());
     EXPECT_EQ(win.w.State().StripForm, scenario::StripForm::Keyed);
   }
+}
+
+// A strip in mask form converted while no landscape is held draws over a white landscape as
+// large as the window's landscape image before any load, and the window shows it.
+TEST(MainWindow, a_conversion_without_a_landscape_draws_over_white_of_the_landscape_image_size) {
+  ScenarioFiles files;
+  Window win;
+  TftMain& w = win.w;
+  w.State().Strip.Bitmap().LoadFromFile(QFile::encodeName(files.dir.path() + "/land.qx1").toStdString());
+  w.State().StripForm = scenario::StripForm::Mask;
+  mouse::Click(w.bCnv);
+  ASSERT_TRUE(win.boxes.empty()) << win.boxes[0].second.toStdString();
+  EXPECT_EQ(w.iBld->geometry(), QRect(0, 0, 697, 405));
+  EXPECT_EQ(w.State().Landscape.Bitmap().Canvas().Pixels(696, 404), clWhite);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class InFolder : public ::testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  static std::string Upper(std::string s) { return files::AsciiUpperCase(std::move(s)); }
+  static std::string Upper(std::string s) { return files::UpperCase(std::move(s)); }
   test_support::TempFolder folder_{"files"};
   const fs::path& root_ = folder_.path();
 };

@@ -62,15 +62,6 @@ std::string MessageOf(const std::function<void()>& action) {
   return "(no error)";
 }
 
-TEST(ExtensionWithoutDot, takes_text_after_last_dot_of_the_last_name) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"/szen/HAFEN.JPG", "JPG"},  {"/szen/hafen.tar.Gz", "Gz"}, {"/ALT.1/HAFEN", ""},
-      {"/szen/HAFEN.", ""},        {"HAFEN", ""},                {"/szen/.bmp", "bmp"},
-      {"/szen/Höhe.Jpeg", "Jpeg"}, {"/szen.d/", ""},
-  };
-  for (const auto& [path, ext] : cases) EXPECT_EQ(ExtensionWithoutDot(path), ext) << path;
-}
-
 TEST_F(PictureTest, reader_is_chosen_by_extension_in_any_letter_case) {
   const auto jpeg = JpegFile();
   const struct {

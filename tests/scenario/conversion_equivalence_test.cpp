@@ -46,10 +46,10 @@ void ReferenceConvert(Scenario& s) {
   strip.SetPixelFormat(pf24bit);
   const int offset = ReadOffsetCode(strip);
   const int w = strip.Width(), h = strip.Height();
-  TBitmap& st2 = s.Replacements.Bitmap();
-  TBitmap& st3 = s.StripAsItWas.Bitmap();
-  CopyToScratch(st2, strip, w, h);
-  CopyToScratch(st3, strip, w, h);
+  TBitmap& replacements = s.Replacements.Bitmap();
+  TBitmap& asItWas = s.StripAsItWas.Bitmap();
+  CopyToScratch(replacements, strip, w, h);
+  CopyToScratch(asItWas, strip, w, h);
   const TRect content = Rect(0, 0, w - 5, h - 2);
   TCanvas& canvas = strip.Canvas();
   if (s.StripForm != StripForm::Keyed) {
@@ -58,22 +58,22 @@ void ReferenceConvert(Scenario& s) {
     canvas.CopyMode = SRCAND;
     canvas.CopyRect(content, LandscapeToDrawOn(s).Canvas(), Rect(0, offset, w - 5, offset + h - 2));
     const TColor key = ChooseKey(canvas, content);
-    st2.Canvas().Brush.Color = key;
-    st2.Canvas().BrushCopy(content, st3, content, clWhite);
+    replacements.Canvas().Brush.Color = key;
+    replacements.Canvas().BrushCopy(content, asItWas, content, clWhite);
     canvas.CopyMode = SRCPAINT;
-    canvas.CopyRect(content, st2.Canvas(), content);
+    canvas.CopyRect(content, replacements.Canvas(), content);
     canvas.SetPixels(w - 5, 0, key);
     strip.SetPixelFormat(s.Landscape.Bitmap().PixelFormat());
   } else {
     const TRect columns = Rect(w - 5, 0, w, h);
     canvas.Brush.Color = clWhite;
-    canvas.BrushCopy(columns, st3, columns, clYellow);
-    const TColor key = st3.Canvas().Pixels(w - 5, 0);
-    canvas.BrushCopy(content, st3, content, key);
-    st2.Canvas().Brush.Color = clBlack;
-    st2.Canvas().BrushCopy(content, st3, content, key);
+    canvas.BrushCopy(columns, asItWas, columns, clYellow);
+    const TColor key = asItWas.Canvas().Pixels(w - 5, 0);
+    canvas.BrushCopy(content, asItWas, content, key);
+    replacements.Canvas().Brush.Color = clBlack;
+    replacements.Canvas().BrushCopy(content, asItWas, content, key);
     canvas.CopyMode = SRCINVERT;
-    canvas.CopyRect(content, st2.Canvas(), content);
+    canvas.CopyRect(content, replacements.Canvas(), content);
     canvas.SetPixels(w - 5, 0, clBlack);
     strip.SetPixelFormat(pf4bit);
   }

@@ -135,11 +135,22 @@ TEST(MaskToKeyed, without_a_landscape_picture_draws_over_white_of_the_image_size
   TBitmap strip = fixture::Strip{8, 3, clBlack, {0, 0, 0, 0}, [](int x, int) { return x == 0 ? clBlack : clWhite; }}
                       .Build();
   Scenario s = Loaded(std::move(strip), StripForm::Mask, TBitmap());
+  s.EmptyLandscapeWidth = 697;  // the size a window gives: its landscape image before any load
+  s.EmptyLandscapeHeight = 405;
   Convert(s);
   EXPECT_EQ(ColourAt(StripOf(s), 0, 0), clWhite);
   EXPECT_EQ(ColourAt(StripOf(s), 1, 0), clAqua);
   EXPECT_EQ(StripOf(s).PixelFormat(), pfDevice);
-  EXPECT_EQ(s.Landscape.Bitmap().Width(), 697);  // the landscape image's size before any load
+  EXPECT_EQ(s.Landscape.Bitmap().Width(), 697);
+  EXPECT_EQ(s.Landscape.Bitmap().Height(), 405);
+}
+
+TEST(MaskToKeyed, a_landscape_that_holds_no_bitmap_cannot_be_drawn_on) {
+  TBitmap strip = fixture::Strip{8, 3, clBlack, {0, 0, 0, 0}, [](int, int) { return clWhite; }}.Build();
+  Scenario s = Loaded(std::move(strip), StripForm::Mask, TBitmap());
+  s.Landscape.SetGraphic(std::make_unique<TUnconvertibleGraphic>("TIcon"));
+  EXPECT_EQ(test_support::ErrorOf<EInvalidOperation>([&] { Convert(s); }),
+            "Ein Bild kann nur geändert werden, wenn es ein Bitmap enthält");
 }
 
 TEST(MaskToKeyed, landscape_pixels_outside_the_landscape_leave_the_inverted_mask) {

@@ -13,6 +13,6 @@ namespace fixture {
 using Folder = test_support::TempFolder;
 
 // Upper-cases a-z as the program does with chosen paths.
-inline std::string Shout(std::string s) { return files::AsciiUpperCase(std::move(s)); }
+inline std::string Shout(std::string s) { return files::UpperCase(std::move(s)); }
 
 }  // namespace fixture
