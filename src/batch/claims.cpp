@@ -1,5 +1,7 @@
 #include "batch/claims.h"
 
+#include "errors/shown_name.h"
+
 namespace batch {
 
 RunClaims::RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<Landscape>& landscapes) {
@@ -17,11 +19,11 @@ std::string RunClaims::Claim(size_t i, const std::vector<std::string>& keys, con
     const auto [first, last] = inputs_.equal_range(keys[k]);
     for (auto it = first; it != last; ++it) {
       if (it->second != i)
-        return "würde " + paths[k] + " schreiben, eine Eingabe des Szenarios " + names_[it->second];
-      if (keepSources_[i]) return "würde seine eigene Quelle " + paths[k] + " schreiben";
+        return "würde " + errors::ShownName(paths[k]) + " schreiben, eine Eingabe des Szenarios " + errors::ShownName(names_[it->second]);
+      if (keepSources_[i]) return "würde seine eigene Quelle " + errors::ShownName(paths[k]) + " schreiben";
     }
     if (const auto it = claimed_.find(keys[k]); it != claimed_.end() && it->second != i)
-      return paths[k] + " schreibt schon das Szenario " + names_[it->second];
+      return errors::ShownName(paths[k]) + " schreibt schon das Szenario " + errors::ShownName(names_[it->second]);
   }
   for (const std::string& key : keys) claimed_.emplace(key, i);
   return {};

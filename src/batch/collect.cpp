@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "errors/errors.h"
+#include "errors/shown_name.h"
 #include "files/chosen_folder.h"
 #include "files/files.h"
 #include "scenario/names.h"
@@ -53,7 +54,7 @@ struct Search {
     if (!ec && !entries.empty() && ::lstat(entries.front().path().c_str(), &st) != 0 && errno == EACCES)
       ec = std::error_code(EACCES, std::generic_category());
     if (ec) {
-      unreadable->push_back(folder.string() + ": " + errors::SystemText(ec.value()));
+      unreadable->push_back(errors::ShownName(folder.string()) + ": " + errors::SystemText(ec.value()));
       return false;
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
@@ -87,7 +88,7 @@ struct Search {
             break;
           }
       if (writer) {
-        notes->push_back(c.string() + ": übersprungen, " + writer->filename().string() +
+        notes->push_back(errors::ShownName(c.string()) + ": übersprungen, " + errors::ShownName(writer->filename().string()) +
                          " in diesem Ordner kann diese Datei schreiben");
         continue;
       }
@@ -150,7 +151,7 @@ Collection CollectLandscapes(const Options& options) {
       Search search{options, outputFolder, &c.landscapes, &c.notes, &c.errors};
       const size_t before = c.landscapes.size();
       if (!search.Folder(path, path, options.recursive) || c.landscapes.size() != before) continue;
-      std::string error = path + ": keine Szenarien gefunden";
+      std::string error = errors::ShownName(path) + ": keine Szenarien gefunden";
       if (!options.recursive) {
         std::vector<Landscape> deeper;
         std::vector<std::string> ignored, unread;
@@ -160,7 +161,7 @@ Collection CollectLandscapes(const Options& options) {
       }
       c.errors.push_back(error);
     } else if (const int why = WhyMissing(path); why != 0) {
-      c.errors.push_back(path + ": " + errors::SystemText(why));
+      c.errors.push_back(errors::ShownName(path) + ": " + errors::SystemText(why));
     } else {
       c.landscapes.push_back({path, options.outputDir});
     }

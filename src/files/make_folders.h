@@ -1,0 +1,14 @@
+#pragma once
+// The folder that outputs go into, made where it is missing.
+
+#include <string>
+
+namespace files {
+
+// Makes the folder and every missing folder above it (as mkdir -p). Raises EFCreateError
+// "Ordner \"<folder>\" kann nicht erstellt werden. <reason>" naming the first folder on the
+// way that is not there and cannot be made (access denied, a read-only medium), or that is
+// a file.
+void MakeFolders(const std::string& path);
+
+}  // namespace files
