@@ -58,16 +58,10 @@ class DamageOf {
 };
 
 // The reason the planned outputs must not be written, or an empty text.
-std::string Refusal(const scenario::ScenarioPlan& plan, size_t index, const std::vector<scenario::PlannedOutput>& planned,
+std::string Refusal(size_t index, const std::vector<scenario::PlannedOutput>& planned,
                     const ConvertSettings& settings) {
-  if (settings.claims) {
-    std::vector<std::string> keys, paths;
-    for (const scenario::PlannedOutput& out : planned) {
-      keys.push_back(FileKey(plan.WriteFolder(), fs::path(out.path).filename().string()));
-      paths.push_back(out.path);
-    }
-    if (std::string why = settings.claims->Claim(index, keys, paths); !why.empty()) return why;
-  }
+  if (settings.claims)
+    if (std::string why = settings.claims->Claim(index, planned); !why.empty()) return why;
   if (settings.noClobber)
     for (const scenario::PlannedOutput& out : planned)
       if (out.entryExists) return errors::ShownName(out.path) + " gibt es schon (--no-clobber)";
@@ -103,7 +97,7 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
     if (damage.Any()) return;  // the damage becomes the outcome's error
   }
   const std::vector<scenario::PlannedOutput> planned = scenario::PlanOutputs(s.Plan, s.StripForm, s.LandscapeKind);
-  if (const std::string why = Refusal(s.Plan, index, planned, settings); !why.empty()) {
+  if (const std::string why = Refusal(index, planned, settings); !why.empty()) {
     outcome.error = errors::ShownName(landscape.path) + ": " + why;
     return;
   }

@@ -12,7 +12,7 @@ namespace {
 // 0 when path is a folder (made now if it was missing), else why it is not.
 int FolderReady(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : EEXIST;  // a file in the way
   if (errno != ENOENT) return errno;
   if (::mkdir(path.c_str(), 0777) == 0) return 0;
   const int why = errno;
