@@ -248,3 +248,18 @@ TEST(BatchFailures, an_output_folder_that_cannot_be_made_is_named_with_its_reaso
   }
   EXPECT_FALSE(fs::exists(dir.path() / "zu/neu"));
 }
+
+// Where the system gives the run no more threads (its limit on processes), it converts with
+// the workers it has, at worst on its own thread: no abort, no English.
+TEST(BatchFailures, a_run_without_threads_to_spare_still_converts_everything) {
+  Folder dir("failures-threads");
+  PutScenario(dir.path(), "berg");
+  PutScenario(dir.path(), "hafen");
+  OpenToAll(dir.path());
+  const Result r = Shell(dir, AsUnprivileged("exec prlimit --nproc=1 \"$BATCH\" -j 2 " + Quote(dir.path().string())));
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string written;
+  for (const char* name : {"BERG###A.bmp", "BERG###A.qx1", "BERG###A.qx3", "HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3"})
+    written += dir / name + "\n";
+  EXPECT_EQ(r.out, written);
+}
