@@ -39,7 +39,7 @@ void ThrowInvalidBitmap() { throw EInvalidGraphic("Bitmap ist ungültig"); }
 void ThrowInvalidPixelFormat() { throw EInvalidGraphic("Ungültiges Pixel-Format"); }
 
 void ThrowUnknownExtension(const std::string& ext) {
-  throw EInvalidGraphic("Unbekannte Bilddateierweiterung (." + ext + ")");
+  throw EInvalidGraphic("Unbekannte Bilddateierweiterung (." + ShownName(ext) + ")");
 }
 
 void ThrowCannotAssign(const std::string& source, const std::string& target) {

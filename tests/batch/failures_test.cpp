@@ -189,6 +189,7 @@ TEST(BatchFailures, damaged_or_empty_bitmaps_warn_once_and_under_strict_fail_bef
   const Case cases[] = {
       {"hafen.bmp", false, "HAFEN##A.bmp"}, {"hafen.qx1", false, "HAFEN##A.qx1"}, {"hafen.qx3", false, "HAFEN##A.qx3"},
       {"hafen.bmp", true, "HAFEN##A.bmp"},  {"hafen.qx3", true, "HAFEN##A.qx3"},
+      {"hafen.qx1", true, "HAFEN##N.qx1"},  // an empty strip 1 has no mask marker: keyed form
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.empty ? " empty" : " cut short"));
