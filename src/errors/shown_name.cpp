@@ -5,26 +5,10 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include "errors/utf8.h"
+
 namespace errors {
 namespace {
-
-// The length of the valid, shortest-form UTF-8 sequence at text[i] and its code point, or 0.
-size_t Utf8At(const std::string& text, size_t i, uint32_t& code) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  if (c < 0x80) return code = c, 1;
-  const size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-  if (len == 0 || i + len > text.size()) return 0;
-  code = c & (0x7f >> len);
-  for (size_t k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(text[i + k]);
-    if ((b & 0xc0) != 0x80) return 0;
-    code = code << 6 | (b & 0x3f);
-  }
-  if ((len == 3 && code < 0x800) || (len == 4 && (code < 0x10000 || code > 0x10ffff)) ||
-      (code >= 0xd800 && code <= 0xdfff))
-    return 0;
-  return len;
-}
 
 // Printable as the C library's UTF-8 locale judges it (as `ls` does in a UTF-8 terminal);
 // without that locale, everything but the C0 and C1 controls and the line separators.
@@ -53,7 +37,7 @@ std::string ShownName(const std::string& name) {
   bool any = false;
   for (size_t i = 0; i < name.size() && !any;) {
     uint32_t code = 0;
-    const size_t len = Utf8At(name, i, code);
+    const size_t len = Utf8SequenceAt(name, i, code);
     any = len == 0 || !Printable(code);
     i += len == 0 ? 1 : len;
   }
@@ -64,7 +48,7 @@ std::string ShownName(const std::string& name) {
   bool escaping = false;
   for (size_t i = 0; i < name.size();) {
     uint32_t code = 0;
-    const size_t len = Utf8At(name, i, code);
+    const size_t len = Utf8SequenceAt(name, i, code);
     if (len == 0 || !Printable(code)) {
       if (!escaping) out += "'$'";
       escaping = true;
