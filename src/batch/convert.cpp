@@ -101,15 +101,18 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
     outcome.error = errors::ShownName(landscape.path) + ": " + why;
     return;
   }
+  if (!landscape.outputFolder.empty()) {
+    log.FileStarted(landscape.outputFolder);  // a folder that cannot be made is named as the file
+    if (settings.dryRun)
+      files::CheckFoldersCanBeMade(landscape.outputFolder);
+    else
+      files::MakeFolders(landscape.outputFolder);
+  }
   if (settings.dryRun) {
     // The same judgement as the save's, everything but the writing.
     for (const scenario::PlannedOutput& out : scenario::CheckSave(s, log))
       outcome.outputs.push_back({out.path, std::nullopt});
     return;
-  }
-  if (!landscape.outputFolder.empty()) {
-    log.FileStarted(landscape.outputFolder);  // a folder that cannot be made is named as the file
-    files::MakeFolders(landscape.outputFolder);
   }
   scenario::Save(s, log);
 }

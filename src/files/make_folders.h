@@ -11,4 +11,7 @@ namespace files {
 // a file ("Die Datei ist bereits vorhanden").
 void MakeFolders(const std::string& path);
 
+// Raises what MakeFolders would raise, without making anything: for a dry run.
+void CheckFoldersCanBeMade(const std::string& path);
+
 }  // namespace files

@@ -200,17 +200,18 @@ TEST(BatchFailures, damaged_or_empty_bitmaps_warn_once_and_under_strict_fail_bef
     dir.Put(c.file, bytes);
     const auto before = dir.Names();
     const std::string text = c.empty ? "Die Datei ist leer" : "Die Bilddaten enden vorzeitig \\(\\d+ von \\d+ Zeilen\\)";
+    const std::string start = std::string("^") + dir / c.file + ": ";
 
     const Result strict = RunBatch(dir, {"--strict", dir / "hafen.bmp"});
     EXPECT_EQ(strict.status, 1);
-    EXPECT_TRUE(std::regex_search(strict.err, std::regex("^" + dir / c.file + ": " + text + " \\(--strict\\)\n1 Szenario: 0 umgewandelt")))
+    EXPECT_TRUE(std::regex_search(strict.err, std::regex(start + text + " \\(--strict\\)\n1 Szenario: 0 umgewandelt")))
         << strict.err;
     EXPECT_EQ(strict.err.find("Warnung"), std::string::npos) << strict.err;
     EXPECT_EQ(dir.Names(), before) << "something was written";
 
     const Result lenient = RunBatch(dir, {"--json", dir / "hafen.bmp"});
     EXPECT_EQ(lenient.status, 0) << lenient.err;
-    EXPECT_TRUE(std::regex_search(lenient.err, std::regex("^" + dir / c.file + ": Warnung: " + text + "\n1 Szenario: 1 umgewandelt")))
+    EXPECT_TRUE(std::regex_search(lenient.err, std::regex(start + "Warnung: " + text + "\n1 Szenario: 1 umgewandelt")))
         << "said once: " << lenient.err;
     // The result is what the file gives: an empty picture is written as an empty file.
     const nlohmann::json outcome = nlohmann::json::parse(lenient.out);
@@ -218,14 +219,16 @@ TEST(BatchFailures, damaged_or_empty_bitmaps_warn_once_and_under_strict_fail_bef
     for (const nlohmann::json& output : outcome["outputs"]) {
       const std::string path = output["path"];
       EXPECT_EQ(output["size"].get<uint64_t>(), fs::file_size(path)) << path;
-      if (c.empty && path == dir / c.output) EXPECT_EQ(fs::file_size(path), 0u);
+      if (c.empty && path == dir / c.output) {
+        EXPECT_EQ(fs::file_size(path), 0u);
+      }
     }
     EXPECT_EQ(outcome["warnings"].size(), 1u);
   }
 }
 
 // An output folder that cannot be made is named, with the system's reason (once said as a file
-// the system could not find).
+// the system could not find), and the dry run finds it too.
 TEST(BatchFailures, an_output_folder_that_cannot_be_made_is_named_with_its_reason) {
   Folder dir("failures-output-folder");
   PutScenario(dir.path() / "quelle", "hafen");
@@ -242,11 +245,13 @@ TEST(BatchFailures, an_output_folder_that_cannot_be_made_is_named_with_its_reaso
       {dir / "zu", dir / "zu/HAFEN##A.bmp: Datei \"" + dir / "zu/HAFEN##A.bmp\" kann nicht erstellt werden. Zugriff verweigert\n"},
       {dir / "datei/neu", dir / "datei/neu: Ordner \"" + dir / "datei\" kann nicht erstellt werden. Die Datei ist bereits vorhanden\n"},
   };
-  for (const Case& c : cases) {
-    const Result r = Shell(dir, AsUnprivileged("exec \"$BATCH\" -o " + Quote(c.output) + " " + Quote(dir / "quelle/hafen.bmp")));
-    EXPECT_EQ(r.status, 1) << c.output;
-    EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
-  }
+  for (const Case& c : cases)
+    for (const std::string dryRun : {"", "--dry-run "}) {
+      const Result r = Shell(dir, AsUnprivileged("exec \"$BATCH\" " + dryRun + "-o " + Quote(c.output) + " " +
+                                                 Quote(dir / "quelle/hafen.bmp")));
+      EXPECT_EQ(r.status, 1) << dryRun << c.output;
+      EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    }
   EXPECT_FALSE(fs::exists(dir.path() / "zu/neu"));
 }
 
