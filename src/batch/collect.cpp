@@ -32,10 +32,13 @@ struct PossibleOutput {
 };
 std::vector<PossibleOutput> PossibleLandscapeOutputs(const std::string& upperName) {
   const std::string stem = upperName.substr(0, upperName.size() - scenario::ExtractFileExt(upperName).size());
-  const std::vector<std::string> names = scenario::PossibleLandscapeOutputs(stem);  // A.bmp, N.bmp, N.jpg
   std::vector<PossibleOutput> outputs;
-  for (size_t k = 0; k < names.size(); ++k)
-    outputs.push_back({UpperCase(names[k]), k == 0 ? scenario::StripForm::Mask : scenario::StripForm::Keyed});
+  for (const std::string& name : scenario::PossibleLandscapeOutputs(stem)) {
+    const std::string upper = UpperCase(name);
+    const std::string outputStem = upper.substr(0, upper.size() - scenario::ExtractFileExt(upper).size());
+    // An output name ends in its form letter: "A" for keyed strips (made from masks), "N" for masks.
+    outputs.push_back({upper, outputStem.back() == 'A' ? scenario::StripForm::Mask : scenario::StripForm::Keyed});
+  }
   return outputs;
 }
 
