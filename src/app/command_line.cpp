@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "errors/shown_name.h"
+
 namespace command_line {
 
 Request Parse(const std::vector<std::string>& args) {
@@ -15,7 +17,7 @@ Request Parse(const std::vector<std::string>& args) {
     } else if (option && arg == "--version") {
       request.action = Request::kVersion;
     } else if (option) {
-      return Request{Request::kWrongUse, {}, "unbekannte Option " + arg};
+      return Request{Request::kWrongUse, {}, "unbekannte Option " + errors::ShownName(arg)};
     } else if (arg.empty()) {
       return Request{Request::kWrongUse, {}, "leerer Dateiname"};
     } else if (!request.file.empty()) {

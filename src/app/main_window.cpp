@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "app/app_title.h"
-#include "app/error_message.h"
 #include "app/landscape_dialog.h"
 #include "app/layout.h"
 #include "controls/icon_button.h"
@@ -28,6 +27,7 @@
 #include "errors/errors.h"
 #include "graphics/picture.h"
 #include "scenario/engine.h"
+#include "scenario/error_text.h"
 
 namespace {
 
@@ -377,7 +377,7 @@ void TftMain::iBldMouseMove(TImage* Sender, TShiftState, int X, int Y) {
 void TftMain::iBldMouseUp(TImage*, Qt::MouseButton, TShiftState, int, int) { Dragging = false; }
 
 void TftMain::ShowException(std::exception_ptr error) {
-  const QString text = QString::fromStdString(errors::BoxText(ErrorMessage(error)));
+  const QString text = QString::fromStdString(errors::BoxText(scenario::ErrorText(error)));
   if (ErrorBox) ErrorBox(ApplicationTitle(), text);
   CloseIfPending();
 }

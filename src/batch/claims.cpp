@@ -1,6 +1,13 @@
 #include "batch/claims.h"
 
+#include <filesystem>
+
+#include "errors/shown_name.h"
+#include "files/files.h"
+
 namespace batch {
+
+using errors::ShownName;
 
 RunClaims::RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<Landscape>& landscapes) {
   for (size_t i = 0; i < files.size(); ++i) {
@@ -8,20 +15,44 @@ RunClaims::RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<
     plans_.push_back(files[i].plan);
     keepSources_.push_back(!landscapes[i].outputFolder.empty());
     for (const std::string& key : files[i].inputs) inputs_.emplace(key, i);
+    const scenario::ScenarioPlan& plan = files[i].plan;
+    std::vector<const scenario::PlannedInput*> read{&plan.landscape};
+    for (int n = 1; n <= 9; ++n)
+      if (plan.HasStrip(n)) read.push_back(&plan.strips[n]);
+    for (const scenario::PlannedInput* input : read)
+      if (input->stamp.exists) inputFiles_.emplace(std::pair(input->stamp.dev, input->stamp.ino), Input{i, input->path});
   }
 }
 
-std::string RunClaims::Claim(size_t i, const std::vector<std::string>& keys, const std::vector<std::string>& paths) {
+std::string RunClaims::Refusal(size_t i, const std::string& path, const Input& input) const {
+  // Told by name and folder, the output is the input's own name; told by device and inode,
+  // the input's file under another name or through another path.
+  const std::string same = path == input.path ? "" : ", dieselbe Datei wie " + ShownName(input.path);
+  if (input.scenario != i)
+    return "würde " + ShownName(path) + " schreiben" + same + ", eine Eingabe des Szenarios " +
+           ShownName(names_[input.scenario]);
+  if (keepSources_[i]) return "würde seine eigene Quelle " + ShownName(path) + " schreiben" + same;
+  return {};
+}
+
+std::string RunClaims::Claim(size_t i, const std::vector<scenario::PlannedOutput>& outputs) {
+  std::vector<std::string> keys;
+  for (const scenario::PlannedOutput& out : outputs)
+    keys.push_back(FileKey(plans_[i].WriteFolder(), std::filesystem::path(out.path).filename().string()));
   std::lock_guard lock(mutex_);
-  for (size_t k = 0; k < keys.size(); ++k) {
+  for (size_t k = 0; k < outputs.size(); ++k) {
+    const std::string& path = outputs[k].path;
     const auto [first, last] = inputs_.equal_range(keys[k]);
-    for (auto it = first; it != last; ++it) {
-      if (it->second != i)
-        return "würde " + paths[k] + " schreiben, eine Eingabe des Szenarios " + names_[it->second];
-      if (keepSources_[i]) return "würde seine eigene Quelle " + paths[k] + " schreiben";
+    for (auto it = first; it != last; ++it)
+      if (std::string why = Refusal(i, path, Input{it->second, path}); !why.empty()) return why;
+    if (outputs[k].entryExists) {
+      const files::FileStamp entry = files::EntryStampOf(path);
+      const auto [same, end] = inputFiles_.equal_range({entry.dev, entry.ino});
+      for (auto it = same; entry.exists && it != end; ++it)
+        if (std::string why = Refusal(i, path, it->second); !why.empty()) return why;
     }
     if (const auto it = claimed_.find(keys[k]); it != claimed_.end() && it->second != i)
-      return paths[k] + " schreibt schon das Szenario " + names_[it->second];
+      return ShownName(path) + " schreibt schon das Szenario " + ShownName(names_[it->second]);
   }
   for (const std::string& key : keys) claimed_.emplace(key, i);
   return {};

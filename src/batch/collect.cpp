@@ -6,13 +6,16 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
 #include "errors/errors.h"
+#include "errors/shown_name.h"
 #include "files/chosen_folder.h"
 #include "files/files.h"
 #include "files/name_text.h"
+#include "scenario/engine.h"
 #include "scenario/names.h"
 
 namespace batch {
@@ -21,13 +24,23 @@ namespace {
 namespace fs = std::filesystem;
 using files::UpperCase;
 
-// The landscape file names (upper-cased) that a save of this landscape could write: the
-// strip form is not known before loading, so both output names count.
-std::vector<std::string> PossibleLandscapeOutputs(const std::string& upperName) {
+// A landscape name (upper-cased) that a save of another landscape could write, with the strip
+// form that landscape's strips would need for it: keyed form is written from mask strips
+// under the "A" name, mask form from keyed strips under the "N" names.
+struct PossibleOutput {
+  std::string name;
+  scenario::StripForm writerForm;
+};
+std::vector<PossibleOutput> PossibleLandscapeOutputs(const std::string& upperName) {
   const std::string stem = upperName.substr(0, upperName.size() - files::ExtractFileExt(upperName).size());
-  std::vector<std::string> names = scenario::PossibleLandscapeOutputs(stem);
-  for (std::string& name : names) name = UpperCase(name);
-  return names;
+  std::vector<PossibleOutput> outputs;
+  for (const std::string& name : scenario::PossibleLandscapeOutputs(stem)) {
+    const std::string upper = UpperCase(name);
+    const std::string outputStem = upper.substr(0, upper.size() - files::ExtractFileExt(upper).size());
+    // An output name ends in its form letter: "A" for keyed strips (made from masks), "N" for masks.
+    outputs.push_back({upper, outputStem.back() == 'A' ? scenario::StripForm::Mask : scenario::StripForm::Keyed});
+  }
+  return outputs;
 }
 
 struct Search {
@@ -54,7 +67,7 @@ struct Search {
     if (!ec && !entries.empty() && ::lstat(entries.front().path().c_str(), &st) != 0 && errno == EACCES)
       ec = std::error_code(EACCES, std::generic_category());
     if (ec) {
-      unreadable->push_back(folder.string() + ": " + errors::SystemText(ec.value()));
+      unreadable->push_back(errors::ShownName(folder.string()) + ": " + errors::SystemText(ec.value()));
       return false;
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
@@ -71,24 +84,36 @@ struct Search {
       if (regularFiles.count(scenario::StripName(stem, 1, true))) candidates.push_back(e.path());
     }
 
-    // Which candidates could write which landscape name (two suffice: one may be itself).
-    std::map<std::string, std::vector<size_t>> writers;
+    // Which candidates could write which landscape name, from strips of which form.
+    std::map<std::string, std::vector<std::pair<size_t, scenario::StripForm>>> writers;
     for (size_t i = 0; i < candidates.size(); ++i)
-      for (const std::string& out : PossibleLandscapeOutputs(UpperCase(candidates[i].filename().string()))) {
-        auto& list = writers[out];
-        if (list.size() < 2 && std::find(list.begin(), list.end(), i) == list.end()) list.push_back(i);
-      }
+      for (const PossibleOutput& out : PossibleLandscapeOutputs(UpperCase(candidates[i].filename().string())))
+        writers[out.name].emplace_back(i, out.writerForm);
+    // Strip forms, read only where a name could be an earlier output.
+    std::map<size_t, std::optional<scenario::StripForm>> forms;
+    const auto formOf = [&](size_t i) -> const std::optional<scenario::StripForm>& {
+      if (!forms.count(i)) forms[i] = scenario::StripFormOf(candidates[i].string());
+      return forms[i];
+    };
     for (size_t i = 0; i < candidates.size(); ++i) {
       const fs::path& c = candidates[i];
+      // A landscape another one writes is that one's earlier output when its strips are in the
+      // form that one's save gives (and so the opposite of that one's own). In the same form
+      // as the writer's, it is a scenario of its own, whose files the run's claims protect.
+      // Where a form cannot be read, it counts as an earlier output.
       const fs::path* writer = nullptr;
       if (const auto it = writers.find(UpperCase(c.filename().string())); it != writers.end())
-        for (size_t w : it->second)
-          if (w != i) {
+        for (const auto& [w, writerForm] : it->second) {
+          if (w == i) continue;
+          const auto& cForm = formOf(i);
+          const auto& wForm = formOf(w);
+          if (!cForm || !wForm || (*wForm == writerForm && *cForm != writerForm)) {
             writer = &candidates[w];
             break;
           }
+        }
       if (writer) {
-        notes->push_back(c.string() + ": übersprungen, " + writer->filename().string() +
+        notes->push_back(errors::ShownName(c.string()) + ": übersprungen, " + errors::ShownName(writer->filename().string()) +
                          " in diesem Ordner kann diese Datei schreiben");
         continue;
       }
@@ -151,7 +176,7 @@ Collection CollectLandscapes(const Options& options) {
       Search search{options, outputFolder, &c.landscapes, &c.notes, &c.errors};
       const size_t before = c.landscapes.size();
       if (!search.Folder(path, path, options.recursive) || c.landscapes.size() != before) continue;
-      std::string error = path + ": keine Szenarien gefunden";
+      std::string error = errors::ShownName(path) + ": keine Szenarien gefunden";
       if (!options.recursive) {
         std::vector<Landscape> deeper;
         std::vector<std::string> ignored, unread;
@@ -161,7 +186,7 @@ Collection CollectLandscapes(const Options& options) {
       }
       c.errors.push_back(error);
     } else if (const int why = WhyMissing(path); why != 0) {
-      c.errors.push_back(path + ": " + errors::SystemText(why));
+      c.errors.push_back(errors::ShownName(path) + ": " + errors::SystemText(why));
     } else {
       c.landscapes.push_back({path, options.outputDir});
     }

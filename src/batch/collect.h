@@ -22,8 +22,9 @@ struct Collection {
 
 // A file is taken as given. A folder is searched (its subfolders too with -r, but never
 // the output folder) for .bmp, .jpg and .jpeg files with a strip 1 beside them; of these,
-// a landscape that another landscape of the same folder could write is passed over, so that
-// a second run never converts the outputs of the first. A missing path, a folder without
+// a landscape that another landscape of the same folder could write, with its strips in the
+// form that save gives, is passed over, so that a second run never converts the outputs of
+// the first. A missing path, a folder without
 // scenarios, and a folder that cannot be read (given, or found under -r) is an error; the
 // search goes on with the rest.
 Collection CollectLandscapes(const Options& options);

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <new>
 
-#include "errors/errors.h"
+#include "errors/shown_name.h"
 #include "files/files.h"
+#include "files/make_folders.h"
 #include "scenario/engine.h"
+#include "scenario/error_text.h"
 #include "scenario/memory_estimate.h"
 #include "scenario/picture_reports.h"
 #include "scenario/plan.h"
@@ -40,7 +41,7 @@ class DamageOf {
 
   bool Any() const { return !found_.empty(); }
   // "<file>: <text>"
-  std::string Line(size_t i) const { return found_[i].first + ": " + found_[i].second; }
+  std::string Line(size_t i) const { return errors::ShownName(found_[i].first) + ": " + found_[i].second; }
 
   // The damage as the outcome's warnings; under --strict the first is the outcome's error.
   void ReportTo(Outcome& outcome, bool strict) const {
@@ -48,7 +49,7 @@ class DamageOf {
       if (strict && i == 0 && outcome.ok())
         outcome.error = Line(0) + " (--strict)";
       else
-        outcome.warnings.push_back(found_[i].first + ": Warnung: " + found_[i].second);
+        outcome.warnings.push_back(errors::ShownName(found_[i].first) + ": Warnung: " + found_[i].second);
     }
   }
 
@@ -57,19 +58,13 @@ class DamageOf {
 };
 
 // The reason the planned outputs must not be written, or an empty text.
-std::string Refusal(const scenario::ScenarioPlan& plan, size_t index, const std::vector<scenario::PlannedOutput>& planned,
+std::string Refusal(size_t index, const std::vector<scenario::PlannedOutput>& planned,
                     const ConvertSettings& settings) {
-  if (settings.claims) {
-    std::vector<std::string> keys, paths;
-    for (const scenario::PlannedOutput& out : planned) {
-      keys.push_back(FileKey(plan.WriteFolder(), fs::path(out.path).filename().string()));
-      paths.push_back(out.path);
-    }
-    if (std::string why = settings.claims->Claim(index, keys, paths); !why.empty()) return why;
-  }
+  if (settings.claims)
+    if (std::string why = settings.claims->Claim(index, planned); !why.empty()) return why;
   if (settings.noClobber)
     for (const scenario::PlannedOutput& out : planned)
-      if (out.entryExists) return out.path + " gibt es schon (--no-clobber)";
+      if (out.entryExists) return errors::ShownName(out.path) + " gibt es schon (--no-clobber)";
   return {};
 }
 
@@ -102,19 +97,22 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
     if (damage.Any()) return;  // the damage becomes the outcome's error
   }
   const std::vector<scenario::PlannedOutput> planned = scenario::PlanOutputs(s.Plan, s.StripForm, s.LandscapeKind);
-  if (const std::string why = Refusal(s.Plan, index, planned, settings); !why.empty()) {
-    outcome.error = landscape.path + ": " + why;
+  if (const std::string why = Refusal(index, planned, settings); !why.empty()) {
+    outcome.error = errors::ShownName(landscape.path) + ": " + why;
     return;
+  }
+  if (!landscape.outputFolder.empty()) {
+    log.FileStarted(landscape.outputFolder);  // a folder that cannot be made is named as the file
+    if (settings.dryRun)
+      files::CheckFoldersCanBeMade(landscape.outputFolder);
+    else
+      files::MakeFolders(landscape.outputFolder);
   }
   if (settings.dryRun) {
     // The same judgement as the save's, everything but the writing.
     for (const scenario::PlannedOutput& out : scenario::CheckSave(s, log))
       outcome.outputs.push_back({out.path, std::nullopt});
     return;
-  }
-  if (!landscape.outputFolder.empty()) {
-    std::error_code ec;
-    fs::create_directories(landscape.outputFolder, ec);  // a failure shows when the first file is judged
   }
   scenario::Save(s, log);
 }
@@ -133,23 +131,10 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
     outcome.outputs.push_back({path, ec ? std::nullopt : std::optional<uint64_t>(size)});
   };
   DamageOf damage(log, landscape.path);
-  const auto current = [&] { return CurrentFile(log, landscape.path); };
   try {
     Convert(landscape, index, settings, log, damage, outcome);
-  } catch (const EJPEG& e) {
-    outcome.error = current() + ": " + scenario::JpegErrorText(e);
-  } catch (const EWriteError& e) {
-    // A write that failed part-way (a full disk, the file-size limit) names the file and why.
-    outcome.error = current() + ": " +
-                    (e.SystemError() ? errors::FileCreateText(current(), e.SystemError()) : e.what());
-  } catch (const Exception& e) {
-    outcome.error = current() + ": " + e.what();
-  } catch (const std::bad_alloc&) {
-    outcome.error = current() + ": " + errors::OutOfResourcesText();
-  } catch (const std::exception& e) {
-    outcome.error = current() + ": unerwarteter Fehler: " + e.what();
   } catch (...) {
-    outcome.error = current() + ": unerwarteter Fehler";
+    outcome.error = scenario::ErrorText(std::current_exception(), CurrentFile(log, landscape.path));
   }
   damage.ReportTo(outcome, settings.strict);
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,12 +1,13 @@
 #include "batch/list.h"
 
 #include "batch/text_format.h"
+#include "errors/shown_name.h"
 
 namespace batch {
 
 std::vector<std::string> PrintGroups(const std::vector<Landscape>& landscapes,
                                      const std::vector<std::vector<size_t>>& groups, bool null, std::ostream& out) {
-  std::vector<std::string> errors;
+  std::vector<std::string> failures;
   for (const std::vector<size_t>& group : groups) {
     const std::string& folder = landscapes[group.front()].outputFolder;
     bool oneFolder = true, dash = false;
@@ -15,7 +16,7 @@ std::vector<std::string> PrintGroups(const std::vector<Landscape>& landscapes,
       dash = dash || landscapes[i].path.rfind('-', 0) == 0;
     }
     if (!oneFolder) {
-      errors.push_back(landscapes[group.front()].path +
+      failures.push_back(errors::ShownName(landscapes[group.front()].path) +
                        ": teilt Dateien mit Szenarien, deren Ausgaben in einen anderen Ordner gehen");
       continue;
     }
@@ -28,7 +29,7 @@ std::vector<std::string> PrintGroups(const std::vector<Landscape>& landscapes,
     out << line << (null ? '\0' : '\n');
   }
   out << std::flush;
-  return errors;
+  return failures;
 }
 
 }  // namespace batch

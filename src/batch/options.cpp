@@ -1,6 +1,7 @@
 #include "batch/options.h"
 
 #include "batch/text_format.h"
+#include "errors/shown_name.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -54,7 +55,7 @@ const OptionSpec* FindLong(const std::string& name, std::string& error) {
     candidates += (matches++ ? ", " : "") + longName;
   }
   if (matches == 1) return found;
-  error = matches == 0 ? "unbekannte Option: " + name : "mehrdeutige Option: " + name + " (" + candidates + ")";
+  error = matches == 0 ? "unbekannte Option: " + errors::ShownName(name) : "mehrdeutige Option: " + errors::ShownName(name) + " (" + candidates + ")";
   return nullptr;
 }
 
@@ -81,14 +82,14 @@ bool Apply(const OptionSpec& o, const std::string& value, Options& options, std:
   else if (name == "--help") options.help = true;
   else if (name == "--jobs") {
     const auto jobs = ParseJobs(value);
-    if (!jobs) return error = "ungültige Anzahl für -j: " + value, false;
+    if (!jobs) return error = "ungültige Anzahl für -j: " + errors::ShownName(value), false;
     options.jobs = *jobs;
   } else if (name == "--output-dir") {
     if (value.empty()) return error = "leerer Ordnername für -o", false;
     options.outputDir = value;
   } else if (name == "--max-memory") {
     options.maxMemory = ParseSize(value);
-    if (!options.maxMemory) return error = "ungültige Größe für --max-memory: " + value, false;
+    if (!options.maxMemory) return error = "ungültige Größe für --max-memory: " + errors::ShownName(value), false;
   }
   return true;
 }
@@ -176,7 +177,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   auto valueOf = [&](const OptionSpec& o, const std::string& shown, std::optional<std::string> attached,
                      size_t& i) -> std::optional<std::string> {
     if (attached) return attached;
-    if (++i == args.size()) return error = shown + " braucht einen Wert (" + o.value + ")", std::nullopt;
+    if (++i == args.size()) return error = errors::ShownName(shown) + " braucht einen Wert (" + o.value + ")", std::nullopt;
     return args[i];
   };
   for (size_t i = 0; i < args.size(); ++i) {
@@ -207,7 +208,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       for (size_t k = 1; k < a.size(); ++k) {
         const std::string shown = std::string("-") + a[k];
         const OptionSpec* o = FindShort(shown);
-        if (!o) return error = "unbekannte Option: " + shown, std::nullopt;
+        if (!o) return error = "unbekannte Option: " + errors::ShownName(shown), std::nullopt;
         std::string value;
         if (*o->value) {
           const auto v = valueOf(*o, shown, k + 1 < a.size() ? std::optional(a.substr(k + 1)) : std::nullopt, i);

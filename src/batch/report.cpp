@@ -5,6 +5,7 @@
 
 #include "batch/text_format.h"
 #include "errors/errors.h"
+#include "errors/shown_name.h"
 
 namespace batch {
 
@@ -110,15 +111,14 @@ void Reporter::Scenario(const Outcome& o) {
     for (const std::string& w : o.warnings) err_ << w << '\n';
   if (!o.ok()) err_ << o.error << '\n';
   if (options_.verbose && !options_.quiet && o.kind && o.form)
-    err_ << o.landscape << ": " << DescribeScenario(*o.kind, *o.form) << ", " << GermanNumber(o.seconds, 1)
+    err_ << errors::ShownName(o.landscape) << ": " << DescribeScenario(*o.kind, *o.form) << ", " << GermanNumber(o.seconds, 1)
          << " s\n";
   err_ << std::flush;
 }
 
 void Reporter::Progress(size_t done, size_t total, const std::string& current) {
   if (!progressWidth_) return;
-  std::string name = current;  // a control character in a name would break the line
-  std::replace_if(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }, '?');
+  const std::string name = errors::ShownName(current);
   const std::string count = std::to_string(done) + '/' + std::to_string(total) + ' ';
   // The last column stays free: a character written there makes some terminals wrap.
   const size_t width = progressWidth_();

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "batch/claims.h"
@@ -64,7 +65,14 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, TerminalWi
   };
   std::vector<std::thread> threads;
   const size_t count = std::min<size_t>(size_t(options.jobs > 0 ? options.jobs : DefaultJobs()), chains.size());
-  for (size_t t = 0; t < count; ++t) threads.emplace_back(worker);
+  for (size_t t = 0; t < count; ++t) {
+    try {
+      threads.emplace_back(worker);
+    } catch (const std::system_error&) {
+      break;  // the system's limit on threads: the run goes on with the workers it has
+    }
+  }
+  if (threads.empty()) worker();  // none at all: this thread converts, then reports
 
   // Results are reported in input order, each as soon as it and all before it are done.
   for (size_t i = 0; i < landscapes.size(); ++i) {

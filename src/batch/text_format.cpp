@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "errors/utf8.h"
+
 namespace batch {
 
 std::string GermanNumber(double value, int decimals) {
@@ -65,16 +67,9 @@ std::string JsonString(const std::string& text) {
       continue;
     }
     // A complete, shortest-form UTF-8 sequence of a scalar value is copied as it is.
-    const size_t len = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
-    bool valid = len > 0 && i + len <= text.size();
-    uint32_t code = valid ? c & (0x7f >> len) : 0;
-    for (size_t k = 1; valid && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      valid = (b & 0xc0) == 0x80;
-      code = code << 6 | (b & 0x3f);
-    }
-    valid = valid && !(len == 3 && code < 0x800) && !(len == 4 && (code < 0x10000 || code > 0x10ffff)) &&
-            !(code >= 0xd800 && code <= 0xdfff);
+    uint32_t code = 0;
+    const size_t len = errors::Utf8SequenceAt(text, i, code);
+    const bool valid = len > 0;
     if (valid) {
       json.append(text, i, len);
       i += len;

@@ -1,43 +1,22 @@
 #include "errors/errors.h"
 
 #include <cerrno>
-#include <cstring>
 #include <iostream>
+
+#include "errors/shown_name.h"
 
 namespace errors {
 
-std::string SystemText(int errnum) {
-  // The texts a German desktop shows for the failures a picture tool meets.
-  switch (errnum) {
-    case ENOENT: return "Das System kann die angegebene Datei nicht finden";
-    case ENOTDIR: return "Das System kann den angegebenen Pfad nicht finden";
-    case EACCES:
-    case EPERM: return "Zugriff verweigert";
-    case EROFS: return "Das Medium ist schreibgeschützt";
-    case EISDIR: return "Der Pfad ist ein Ordner";
-    case ENXIO: return "Die Datei ist keine gewöhnliche Datei";  // a FIFO, device or socket
-    case ENOSPC: return "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden";
-    case EDQUOT: return "Das Speicherkontingent ist erschöpft";
-    case EFBIG: return "Die Datei ist zu groß";
-    case ENAMETOOLONG: return "Der Dateiname ist zu lang";
-    case EMFILE:
-    case ENFILE: return "Zu viele geöffnete Dateien";
-    case EBUSY:
-    case ETXTBSY: return "Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird";
-    case EIO: return "E/A-Gerätefehler";
-    case ELOOP: return "Zu viele symbolische Verknüpfungen";
-    case ENOMEM: return "Nicht genügend Speicher verfügbar";
-    case EBADF: return "Das Handle ist ungültig";  // e.g. a standard output the caller closed
-    default: return std::strerror(errnum);
-  }
-}
-
 void ThrowFileOpen(const std::string& path, int errnum) {
-  throw EFOpenError("Datei " + path + " kann nicht geöffnet werden. " + SystemText(errnum));
+  throw EFOpenError("Datei " + ShownName(path) + " kann nicht geöffnet werden. " + SystemText(errnum));
 }
 
 std::string FileCreateText(const std::string& path, int errnum) {
-  return "Datei \"" + path + "\" kann nicht erstellt werden. " + SystemText(errnum);
+  return "Datei \"" + ShownName(path) + "\" kann nicht erstellt werden. " + SystemText(errnum);
+}
+
+void ThrowFolderCreate(const std::string& path, int errnum) {
+  throw EFCreateError("Ordner \"" + ShownName(path) + "\" kann nicht erstellt werden. " + SystemText(errnum));
 }
 
 std::string StandardOutputText(int errnum) {
@@ -60,7 +39,7 @@ void ThrowInvalidBitmap() { throw EInvalidGraphic("Bitmap ist ungültig"); }
 void ThrowInvalidPixelFormat() { throw EInvalidGraphic("Ungültiges Pixel-Format"); }
 
 void ThrowUnknownExtension(const std::string& ext) {
-  throw EInvalidGraphic("Unbekannte Bilddateierweiterung (." + ext + ")");
+  throw EInvalidGraphic("Unbekannte Bilddateierweiterung (." + ShownName(ext) + ")");
 }
 
 void ThrowCannotAssign(const std::string& source, const std::string& target) {

@@ -6,6 +6,7 @@
 // scenario's error and reports it with the file it was working on (src/batch); the engine
 // catches only where a failure has an answer of its own (a header that a plan cannot read
 // waits for the load to report it).
+// How any error becomes its text: scenario/error_text.h.
 
 #include <stdexcept>
 #include <string>
@@ -46,14 +47,18 @@ class EInvalidOperation : public Exception { using Exception::Exception; }; // o
 
 namespace errors {
 
-// The system's German text for an errno value (falls back to strerror for rare codes).
+// The German text of an errno value: every code the system defines has one; another number
+// reads "Systemfehler N".
 std::string SystemText(int errnum);
 
+// Paths in the texts below are shown as ShownName (shown_name.h) shows them.
 // "Datei %s kann nicht geöffnet werden. %s"
 [[noreturn]] void ThrowFileOpen(const std::string& path, int errnum);
 // "Datei \"%s\" kann nicht erstellt werden. %s"
 [[noreturn]] void ThrowFileCreate(const std::string& path, int errnum);
 std::string FileCreateText(const std::string& path, int errnum);
+// "Ordner \"%s\" kann nicht erstellt werden. %s": a folder the outputs go into
+[[noreturn]] void ThrowFolderCreate(const std::string& path, int errnum);
 // "Die Standardausgabe kann nicht geschrieben werden. <reason>": what a program says when
 // what it prints cannot be written (a full disk, a closed descriptor); errnum 0 counts as EIO.
 std::string StandardOutputText(int errnum);

@@ -43,6 +43,8 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 FileStamp StampOf(const std::string& path);
+// The entry of exactly that name itself: a link is not followed (it is what a save replaces).
+FileStamp EntryStampOf(const std::string& path);
 
 // The whole file. Raises EFOpenError "Datei <path> kann nicht geöffnet werden. <reason>"
 // naming the path as given.

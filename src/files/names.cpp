@@ -76,4 +76,10 @@ FileStamp StampOf(const std::string& path) {
   return detail::StampFrom(st);
 }
 
+FileStamp EntryStampOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return detail::StampFrom(st);
+}
+
 }  // namespace files

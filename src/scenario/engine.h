@@ -1,6 +1,7 @@
 #pragma once
 // The three actions on a scenario: load, convert, save.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ std::vector<PlannedOutput> CheckSave(Scenario& s, Progress& progress);
 // True when strip 1 of the landscape at this path (as chosen) exists, looked up as a load
 // looks it up: in the folder where the landscape lies, whatever its letter case.
 bool HasStripOne(const std::string& chosenLandscape);
+
+// The strip form of the landscape at this path (as chosen), read from strip 1 as a load reads
+// it; nothing when strip 1 is missing or cannot be read.
+std::optional<StripForm> StripFormOf(const std::string& chosenLandscape);
 
 // The files a save would write now, as named on disk, in the order it writes them: the
 // landscape, then each strip whose source file exists.

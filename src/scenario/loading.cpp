@@ -31,6 +31,18 @@ void ReadPlanned(Scenario& s, Progress& progress) {
 
 bool HasStripOne(const std::string& chosenLandscape) { return MakePlan(chosenLandscape).HasStrip(1); }
 
+std::optional<StripForm> StripFormOf(const std::string& chosenLandscape) {
+  const ScenarioPlan plan = MakePlan(chosenLandscape);
+  if (!plan.HasStrip(1)) return std::nullopt;
+  try {
+    TBitmap strip;
+    strip.LoadFromFile(plan.strips[1].path);
+    return IsMaskForm(strip) ? StripForm::Mask : StripForm::Keyed;
+  } catch (...) {
+    return std::nullopt;  // the scenario's own load says why
+  }
+}
+
 TBitmap& LoadStrip(Scenario& s, Progress& progress, const std::string& file) {
   s.Strip.Clear();
   TBitmap& strip = s.Strip.Bitmap();

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "graphics/jpeg/jpeg_messages.h"
 #include "graphics/model/bitmap.h"
 #include "graphics/model/picture_warnings.h"
 
@@ -14,7 +13,5 @@ void ReadStripForDamage(const std::string& path) {
   TBitmap scratch;
   scratch.LoadFromFile(path);
 }
-
-std::string JpegErrorText(const EJPEG& error) { return jpeg_messages::ErrorText(error); }
 
 }  // namespace scenario

@@ -1,12 +1,9 @@
 #pragma once
 // What reading pictures reports besides success, for a caller of the engine that tells its
-// user more than the window does (the batch command): damage in files that still load, and
-// the German text of a JPEG error.
+// user more than the window does (the batch command): damage in files that still load.
 
 #include <functional>
 #include <string>
-
-#include "errors/errors.h"
 
 namespace scenario {
 
@@ -21,9 +18,5 @@ void SetThreadDamageHook(DamageHook hook);
 // picture go at once: only for the damage it reports to the thread's hook. A file that
 // cannot be read raises as loading it does.
 void ReadStripForDamage(const std::string& path);
-
-// "Keine JPEG-Datei, die Anfangsmarke fehlt (JPEG-Fehler #53)", or "JPEG-Fehler #<code>"
-// alone when the message is not known in German.
-std::string JpegErrorText(const EJPEG& error);
 
 }  // namespace scenario

@@ -381,6 +381,30 @@ TEST(MainWindow, failing_shortcut_shows_the_box_and_a_held_key_acts_once) {
   EXPECT_EQ(win.w.bLad->BevelInner(), bvLowered);
 }
 
+// A file name holding control characters shows in the error box quoted as `ls` quotes it, by
+// the same rule as in the batch command's lines: here strip 1, missing, by its derived name.
+TEST(MainWindow, control_characters_in_a_file_name_show_quoted_in_the_box) {
+  const struct {
+    const char* landscape;
+    const char* shownStrip;
+  } cases[] = {
+      {"/a\033[2Jb.bmp", "/A'$'\\033''[2JB.QX1'"},
+      {"/z\nq\x01.bmp", "/Z'$'\\n''Q'$'\\001''.QX1'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shownStrip);
+    QTemporaryDir dir;
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    Write(QFile::decodeName(QByteArray((folder + c.landscape).c_str())), Bmp24(6, 4, [](int, int) { return clWhite; }));
+    Window win;
+    win.w.LoadAtStart(folder + c.landscape);
+    ASSERT_EQ(win.boxes.size(), 1u);
+    EXPECT_EQ(win.boxes[0].second.toStdString(), "Datei '" + folder + c.shownStrip +
+                                                     " kann nicht geöffnet werden. Das System kann die angegebene "
+                                                     "Datei nicht finden.");
+  }
+}
+
 // The file named on the command line loads without the dialog, as if chosen in it; its
 // errors show in the error box; the next load asks the dialog again.
 TEST(MainWindow, load_at_start_takes_the_file_as_the_dialog_would) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 #include "batch_run.h"
@@ -176,33 +177,95 @@ TEST(BatchFailures, the_file_size_limit_fails_one_file_and_the_run_goes_on) {
   EXPECT_FALSE(fs::exists(dir.path() / "GROSS##A.bmp"));
 }
 
-// A bitmap whose pixel data end early still converts, with one warning naming the file; under
-// --strict it is the scenario's error and nothing is written, whichever file it is.
-TEST(BatchFailures, a_bitmap_cut_short_warns_once_and_under_strict_fails_before_writing) {
-  const char* const damaged[] = {"hafen.bmp", "hafen.qx1", "hafen.qx3"};
-  for (const char* file : damaged) {
-    SCOPED_TRACE(file);
-    Folder dir("failures-cut-bmp");
+// A bitmap whose pixel data end early, or an empty file, still converts, with one warning
+// naming the file; under --strict it is the scenario's error and nothing is written, whichever
+// file it is.
+TEST(BatchFailures, damaged_or_empty_bitmaps_warn_once_and_under_strict_fail_before_writing) {
+  struct Case {
+    const char* file;
+    bool empty;          // else cut 10 bytes short
+    const char* output;  // the output of that file
+  };
+  const Case cases[] = {
+      {"hafen.bmp", false, "HAFEN##A.bmp"}, {"hafen.qx1", false, "HAFEN##A.qx1"}, {"hafen.qx3", false, "HAFEN##A.qx3"},
+      {"hafen.bmp", true, "HAFEN##A.bmp"},  {"hafen.qx3", true, "HAFEN##A.qx3"},
+      {"hafen.qx1", true, "HAFEN##N.qx1"},  // an empty strip 1 has no mask marker: keyed form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.empty ? " empty" : " cut short"));
+    Folder dir("failures-damaged-bmp");
     PutScenario(dir.path(), "hafen");
-    std::vector<uint8_t> bytes = dir.Get(file);
-    bytes.resize(bytes.size() - 10);
-    dir.Put(file, bytes);
+    std::vector<uint8_t> bytes = dir.Get(c.file);
+    bytes.resize(c.empty ? 0 : bytes.size() - 10);
+    dir.Put(c.file, bytes);
     const auto before = dir.Names();
-    const std::string damage = dir / file + ": Die Bilddaten enden vorzeitig \\(\\d+ von \\d+ Zeilen\\)";
+    const std::string text = c.empty ? "Die Datei ist leer" : "Die Bilddaten enden vorzeitig \\(\\d+ von \\d+ Zeilen\\)";
+    const std::string start = std::string("^") + dir / c.file + ": ";
 
     const Result strict = RunBatch(dir, {"--strict", dir / "hafen.bmp"});
     EXPECT_EQ(strict.status, 1);
-    EXPECT_TRUE(std::regex_search(strict.err, std::regex("^" + damage + " \\(--strict\\)\n1 Szenario: 0 umgewandelt")))
+    EXPECT_TRUE(std::regex_search(strict.err, std::regex(start + text + " \\(--strict\\)\n1 Szenario: 0 umgewandelt")))
         << strict.err;
     EXPECT_EQ(strict.err.find("Warnung"), std::string::npos) << strict.err;
     EXPECT_EQ(dir.Names(), before) << "something was written";
 
-    const Result lenient = RunBatch(dir, {dir / "hafen.bmp"});
+    const Result lenient = RunBatch(dir, {"--json", dir / "hafen.bmp"});
     EXPECT_EQ(lenient.status, 0) << lenient.err;
-    const std::string warning = dir / file + ": Warnung: Die Bilddaten enden vorzeitig";
-    const size_t at = lenient.err.find(warning);
-    EXPECT_NE(at, std::string::npos) << lenient.err;
-    EXPECT_EQ(lenient.err.find("Warnung", at + warning.size()), std::string::npos) << "said twice: " << lenient.err;
-    EXPECT_TRUE(fs::exists(dir.path() / "HAFEN##A.qx3"));
+    EXPECT_TRUE(std::regex_search(lenient.err, std::regex(start + "Warnung: " + text + "\n1 Szenario: 1 umgewandelt")))
+        << "said once: " << lenient.err;
+    // The result is what the file gives: an empty picture is written as an empty file.
+    const nlohmann::json outcome = nlohmann::json::parse(lenient.out);
+    ASSERT_EQ(outcome["outputs"].size(), 3u) << lenient.out;
+    for (const nlohmann::json& output : outcome["outputs"]) {
+      const std::string path = output["path"];
+      EXPECT_EQ(output["size"].get<uint64_t>(), fs::file_size(path)) << path;
+      if (c.empty && path == dir / c.output) {
+        EXPECT_EQ(fs::file_size(path), 0u);
+      }
+    }
+    EXPECT_EQ(outcome["warnings"].size(), 1u);
   }
+}
+
+// An output folder that cannot be made is named, with the system's reason (once said as a file
+// the system could not find), and the dry run finds it too.
+TEST(BatchFailures, an_output_folder_that_cannot_be_made_is_named_with_its_reason) {
+  Folder dir("failures-output-folder");
+  PutScenario(dir.path() / "quelle", "hafen");
+  fs::create_directories(dir.path() / "zu");
+  OpenToAll(dir.path());
+  ::chmod((dir / "zu").c_str(), 0555);
+  const RightsBack back({dir.path() / "zu"});
+  dir.Put("datei", {'x'});
+  struct Case {
+    std::string output, error;
+  };
+  const Case cases[] = {
+      {dir / "zu/neu", dir / "zu/neu: Ordner \"" + dir / "zu/neu\" kann nicht erstellt werden. Zugriff verweigert\n"},
+      {dir / "zu", dir / "zu/HAFEN##A.bmp: Datei \"" + dir / "zu/HAFEN##A.bmp\" kann nicht erstellt werden. Zugriff verweigert\n"},
+      {dir / "datei/neu", dir / "datei/neu: Ordner \"" + dir / "datei\" kann nicht erstellt werden. Die Datei ist bereits vorhanden\n"},
+  };
+  for (const Case& c : cases)
+    for (const std::string dryRun : {"", "--dry-run "}) {
+      const Result r = Shell(dir, AsUnprivileged("exec \"$BATCH\" " + dryRun + "-o " + Quote(c.output) + " " +
+                                                 Quote(dir / "quelle/hafen.bmp")));
+      EXPECT_EQ(r.status, 1) << dryRun << c.output;
+      EXPECT_EQ(r.err.rfind(c.error, 0), 0u) << r.err;
+    }
+  EXPECT_FALSE(fs::exists(dir.path() / "zu/neu"));
+}
+
+// Where the system gives the run no more threads (its limit on processes), it converts with
+// the workers it has, at worst on its own thread: no abort, no English.
+TEST(BatchFailures, a_run_without_threads_to_spare_still_converts_everything) {
+  Folder dir("failures-threads");
+  PutScenario(dir.path(), "berg");
+  PutScenario(dir.path(), "hafen");
+  OpenToAll(dir.path());
+  const Result r = Shell(dir, AsUnprivileged("exec prlimit --nproc=1 \"$BATCH\" -j 2 " + Quote(dir.path().string())));
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string written;
+  for (const char* name : {"BERG###A.bmp", "BERG###A.qx1", "BERG###A.qx3", "HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3"})
+    written += dir / name + "\n";
+  EXPECT_EQ(r.out, written);
 }

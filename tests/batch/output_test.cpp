@@ -69,6 +69,42 @@ TEST(BatchOutput, null_separated_paths_keep_a_newline_in_a_name) {
   EXPECT_EQ(json::parse(asJson.out)["outputs"][0]["path"], dir / "AB\nCD##A.bmp");
 }
 
+// A name holding control characters reaches stderr quoted as `ls` quotes it for a shell, in
+// errors, warnings and -v lines alike, and --json's error is the same text; stdout keeps the
+// paths as they are (above).
+TEST(BatchOutput, control_characters_in_names_reach_stderr_quoted) {
+  struct Case {
+    std::string name, strip3, landscape;  // the last two shown after the folder
+  };
+  const Case cases[] = {
+      {"a\033[2Jb", "a'$'\\033''[2Jb.qx3'", "a'$'\\033''[2Jb.bmp'"},
+      {"z\nq", "z'$'\\n''q.qx3'", "z'$'\\n''q.bmp'"},
+      {"c\x01\x7f", "c'$'\\001\\177''.qx3'", "c'$'\\001\\177''.bmp'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.strip3);
+    Folder dir("output-control");
+    PutScenario(dir.path(), c.name);
+    std::vector<uint8_t> strip = dir.Get(c.name + ".qx3");
+    strip.resize(strip.size() - 10);
+    dir.Put(c.name + ".qx3", strip);
+    const std::string folder = "'" + dir.path().string() + "/";
+
+    const Result strict = RunBatch(dir, {"--json", "--strict", dir / (c.name + ".bmp")});
+    EXPECT_EQ(strict.status, 1);
+    const std::string error = strict.err.substr(0, strict.err.find('\n'));
+    EXPECT_EQ(error.rfind(folder + c.strip3 + ": Die Bilddaten enden vorzeitig (", 0), 0u) << strict.err;
+    EXPECT_EQ(json::parse(strict.out)["error"], error);
+
+    const Result lenient = RunBatch(dir, {"-v", dir / (c.name + ".bmp")});
+    EXPECT_EQ(lenient.status, 0) << lenient.err;
+    EXPECT_EQ(lenient.err.rfind(folder + c.strip3 + ": Warnung: Die Bilddaten enden vorzeitig", 0), 0u) << lenient.err;
+    EXPECT_NE(lenient.err.find("\n" + folder + c.landscape + ": Landschaftsart 1"), std::string::npos) << lenient.err;
+    for (const std::string& err : {strict.err, lenient.err})
+      for (char byte : err) EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << err;
+  }
+}
+
 TEST(BatchOutput, summary_verbose_and_quiet) {
   Folder dir("output-talk");
   PutScenario(dir.path(), "a");

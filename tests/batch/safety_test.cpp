@@ -60,7 +60,8 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
   struct Case {
     const char* what;
     std::function<void(const fs::path&)> put;
-    std::vector<std::string> args;          // names in the folder, in input order
+    std::vector<std::string> args;          // names in the folder, in input order ("." the folder)
+    size_t scenarios;                       // how many the run converts or fails
     std::string error;                      // the later scenario's message, after the folder
     std::vector<std::string> untouched;     // files whose bytes stay as they were
   };
@@ -71,7 +72,7 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
          PutScenario(d, "LANDSCHAFT2", 2);
          PutScenario(d, "hafen");
        },
-       {"LANDSCHAFT1.bmp", "LANDSCHAFT2.bmp", "hafen.bmp"},
+       {"LANDSCHAFT1.bmp", "LANDSCHAFT2.bmp", "hafen.bmp"}, 3,
        "/LANDSCHAFT2.bmp: %/LANDSC#A.bmp schreibt schon das Szenario %/LANDSCHAFT1.bmp",
        {}},
       {"an output that is the landscape of another scenario",
@@ -79,9 +80,28 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
          PutScenario(d, "hafen", 1);
          PutKeyedScenario(d, "HAFEN##A");  // converts to HAFEN##N
        },
-       {"hafen.bmp", "HAFEN##A.bmp"},
+       {"hafen.bmp", "HAFEN##A.bmp"}, 2,
        "/hafen.bmp: würde %/HAFEN##A.bmp schreiben, eine Eingabe des Szenarios %/HAFEN##A.bmp",
        {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx2"}},
+      // "_" writes its outputs under the name "A": a.bmp in the folder has mask strips as "_"
+      // has, so it is no earlier output of "_" but a scenario of its own.
+      {"a folder whose landscape's output name is another landscape",
+       [](const fs::path& d) {
+         PutScenario(d, "a", 1);
+         PutScenario(d, "_", 2);
+       },
+       {"."}, 2, "/./_.bmp: würde %/./a.bmp schreiben, eine Eingabe des Szenarios %/./a.bmp",
+       {"a.bmp", "a.qx1", "a.qx3", "_.bmp", "_.qx1", "_.qx3"}},
+      {"an output that is a hard link of another scenario's strip",
+       [](const fs::path& d) {
+         PutScenario(d, "hafen", 1);
+         PutScenario(d, "berg", 2);
+         fs::create_hard_link(d / "berg.qx1", d / "HAFEN##A.qx1");
+       },
+       {"hafen.bmp", "berg.bmp"}, 2,
+       "/hafen.bmp: würde %/HAFEN##A.qx1 schreiben, dieselbe Datei wie %/berg.qx1, eine Eingabe des Szenarios "
+       "%/berg.bmp",
+       {"berg.qx1", "HAFEN##A.qx1"}},
   };
   for (const Case& c : cases) {
     Folder dir("safety-collide");
@@ -94,7 +114,7 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
     std::string error = c.error;
     for (size_t at; (at = error.find('%')) != std::string::npos;) error.replace(at, 1, dir.path().string());
     EXPECT_NE(r.err.find(dir.path().string() + error + "\n"), std::string::npos) << c.what << "\n" << r.err;
-    EXPECT_NE(r.err.find(std::to_string(c.args.size()) + " Szenarien: " + std::to_string(c.args.size() - 1) +
+    EXPECT_NE(r.err.find(std::to_string(c.scenarios) + " Szenarien: " + std::to_string(c.scenarios - 1) +
                          " umgewandelt, 1 fehlgeschlagen"),
               std::string::npos)
         << c.what << "\n" << r.err;
@@ -113,9 +133,9 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
     EXPECT_TRUE(alone.Get(name) == both.Get(name)) << name;
 }
 
-// Files are told apart by what they are: one scenario named twice is converted once, folders
-// whose names differ only in case are two folders, and an output that is a hard link of an
-// input of the run is replaced, never written through.
+// Files are told apart by what they are: one scenario named twice is converted once, a hard
+// link under another name is a scenario of its own, and folders whose names differ only in
+// case are two folders.
 TEST(BatchSafety, files_are_told_apart_by_device_and_inode) {
   struct Case {
     const char* what;
@@ -146,15 +166,6 @@ TEST(BatchSafety, files_are_told_apart_by_device_and_inode) {
        "exec \"$BATCH\" -j 2 %/scen/hafen.bmp %/SCEN/hafen.bmp",
        {"scen/HAFEN##A.bmp", "scen/HAFEN##A.qx1", "scen/HAFEN##A.qx3", "SCEN/HAFEN##A.bmp", "SCEN/HAFEN##A.qx1",
         "SCEN/HAFEN##A.qx3"},
-       "2 Szenarien: 2 umgewandelt, 0 fehlgeschlagen"},
-      {"an output hard-linked to another scenario's strip",
-       [](const fs::path& d) {
-         PutScenario(d, "hafen", 1);
-         PutScenario(d, "berg", 2);
-         fs::create_hard_link(d / "berg.qx1", d / "HAFEN##A.qx1");
-       },
-       "exec \"$BATCH\" %/hafen.bmp %/berg.bmp",
-       {"HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3", "BERG###A.bmp", "BERG###A.qx1", "BERG###A.qx3"},
        "2 Szenarien: 2 umgewandelt, 0 fehlgeschlagen"},
   };
   for (const Case& c : cases) {

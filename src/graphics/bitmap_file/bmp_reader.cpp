@@ -303,7 +303,11 @@ void ReadBitmapBytes(TBitmap& bitmap, std::span<const uint8_t> bytes) {
 void TBitmap::LoadFromFile(const std::string& path) {
   files::InputFile file(path);
   TBitmap loaded;
-  if (file.Size() > 0) ReadFileInto(loaded, file);
+  // An empty file loads as an empty bitmap, as it always did, but is damage worth a warning.
+  if (file.Size() > 0)
+    ReadFileInto(loaded, file);
+  else
+    picture_warnings::Warn("Die Datei ist leer");
   ReplaceContent(std::move(loaded));
 }
 
