@@ -249,8 +249,9 @@ TEST(OnSway, load_convert_save_and_end_with_real_input) {
 // user, the program as a Wayland client and as an X client on their Xwayland, worked from the
 // keyboard alone: started with the scenario on its command line, the window maximised within
 // the monitor under a title bar (Qt's own on mutter's Wayland, the desktop's elsewhere) with
-// all four buttons; Ctrl+U converts as the engine does, Ctrl+O with a typed path loads anew,
-// Ctrl+S writes what the batch converter writes, Ctrl+Q ends with status 0.
+// all four buttons; Ctrl+U converts as the engine does; Ctrl+O with the typed path of a broken
+// landscape shows one error box wide enough for its title, and with the scenario's path loads
+// anew; Ctrl+S writes what the batch converter writes, Ctrl+Q ends with status 0.
 struct FullDesktopCase {
   const char* name;
   bool kde, x11;
@@ -327,22 +328,48 @@ TEST_P(OnGnomeAndKde, maximised_then_load_convert_save_and_end_from_the_keyboard
   desktop->ControlKey("u");
   if (!e2e::WaitUntil([&] { return stripDiffers() == 0; }, Millis(15000))) fail("Ctrl+U converts nothing", "convert");
 
-  // Ctrl+O, the path typed into the dialog, Return: the scenario loaded anew shows its strip as
-  // read, not converted, and the dialog has gone from over the window.
-  const Box middle{client.x + client.w / 2 - 100, client.y + client.h / 2 - 50, 200, 100};
-  const e2e::Pixels window = grab(middle);
-  desktop->ControlKey("o");
-  if (!e2e::WaitUntil(
-          [&] {
-            shot = desktop->Screenshot();
-            return grab(middle).rgb != window.rgb;
-          },
-          Millis(15000)))
-    fail("Ctrl+O opens no dialog over the window", "no-dialog");
-  std::this_thread::sleep_for(Millis(500));  // as a user waits for the dialog to take the keys
-  desktop->Type(landscape);
+  // Ctrl+O, a path typed into the dialog, Return. What opens over the window is found as the
+  // part of its client area left of the button column that differs from the window alone (its
+  // title bar changes with the focus, and a failed load leaves the load button's face sunk).
+  const QImage window = shot.convertToFormat(QImage::Format_RGB32);
+  const int buttonColumn = client.x + geometry.Layout().pBtn.Left;
+  const auto changed = [&] {
+    shot = desktop->Screenshot().convertToFormat(QImage::Format_RGB32);
+    QRect part;
+    if (shot.size() == window.size())
+      for (int y = client.y; y < client.y + client.h; ++y)
+        for (int x = client.x; x < buttonColumn; ++x)
+          if (shot.pixel(x, y) != window.pixel(x, y)) part |= QRect(x, y, 1, 1);
+    return part;
+  };
+  const auto text = [](const QRect& r) { return e2e::ToString(Box{r.x(), r.y(), r.width(), r.height()}); };
+  const auto openAndType = [&](const std::string& path) {
+    desktop->ControlKey("o");
+    QRect dialog;
+    if (!e2e::WaitUntil([&] { return (dialog = changed()).width() > 300; }, Millis(15000)))
+      fail("Ctrl+O opens no dialog over the window", "no-dialog");
+    std::this_thread::sleep_for(Millis(500));  // as a user waits for the dialog to take the keys
+    desktop->Type(path);
+    desktop->Key("Return");
+    return dialog;
+  };
+  // A broken landscape: one error box in place of the dialog, wide enough for its title beside
+  // the title-bar buttons (at least 240 pixels: about 200 cut the title on mutter), closed with
+  // Return, and the window as it was.
+  const QRect dialog = openAndType((ws.scenario / "kaputt.bmp").string());
+  QRect box;
+  if (!e2e::WaitUntil([&] { return !(box = changed()).isEmpty() && box != dialog; }, Millis(15000)))
+    fail("no error box in place of the dialog " + text(dialog), "no-error-box");
+  EXPECT_GE(box.width(), 240) << "the error box " << text(box);
+  EXPECT_LT(box.width(), dialog.width()) << "the error box " << text(box) << ", the dialog " << text(dialog);
   desktop->Key("Return");
-  if (!e2e::WaitUntil([&] { return stripDiffers() > 0 && grab(middle).rgb == window.rgb; }, Millis(15000)))
+  if (!e2e::WaitUntil([&] { return (box = changed()).isEmpty(); }, Millis(15000)))
+    fail("the error box stays: " + text(box), "box-stays");
+  ASSERT_TRUE(program.Running());
+
+  // The real landscape: loaded anew, it shows its strip as read, not converted.
+  openAndType(landscape);
+  if (!e2e::WaitUntil([&] { return stripDiffers() > 0; }, Millis(15000)))
     fail("the typed path loads nothing", "dialog-load");
 
   // Save: the same files, byte for byte, as the batch converter writes from the same folder.
