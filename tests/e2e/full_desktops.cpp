@@ -156,6 +156,15 @@ std::string FullDesktop::Xdotool(const std::vector<std::string>& args) const {
   return RunToEnd(options_.user.Wrap(argv), ClientEnvironment(), logs_ + "/xdotool.log", Millis(20000));
 }
 
+bool FullDesktop::XWindowMapped(const std::string& title) const {
+  try {
+    Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"});
+    return true;
+  } catch (const std::exception&) {
+    return false;  // xdotool ends with 1 when it finds nothing
+  }
+}
+
 void FullDesktop::Type(const std::string& text) const {
   if (options_.x11) {
     Xdotool({"type", "--delay", "15", "--", text});
@@ -193,6 +202,9 @@ Mutter::Mutter(const FullDesktopOptions& options) : FullDesktop(options) {
                                                    {"WAYLAND_DISPLAY", ""},
                                                    {"DISPLAY", ""}};
   pipewire_.emplace(options_.user.Wrap({"/usr/bin/pipewire"}), session, logs_ + "/pipewire.log");
+  // The session manager, which links the screenshots' streams, gives up without PipeWire.
+  if (!WaitUntil([&] { return pipewire_->Running() && fs::exists(runtime_ + "/pipewire-0"); }, Millis(10000)))
+    throw std::runtime_error("PipeWire did not start, see " + logs_ + "/pipewire.log");
   sessionManager_.emplace(options_.user.Wrap({"/usr/bin/wireplumber"}), session, logs_ + "/wireplumber.log");
   waylandDisplay_ = "vk-mutter";
   std::vector<std::string> argv{"/usr/bin/mutter", "--headless", "--wayland", "--virtual-monitor",

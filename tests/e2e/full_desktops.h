@@ -45,6 +45,8 @@ class FullDesktop {
   void Type(const std::string& text) const;  // printable ASCII
   void Key(const char* name) const;          // e.g. "Return"
   void ControlKey(const char* name) const;   // e.g. "u" for Ctrl+U
+  // On Xwayland: whether a window titled exactly so is mapped.
+  bool XWindowMapped(const std::string& title) const;
 
  protected:
   explicit FullDesktop(const FullDesktopOptions& options);

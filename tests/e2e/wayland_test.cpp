@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -86,11 +85,13 @@ Box ClientFrom(const QPoint& land, const QPoint& end) {
 TEST(OnWeston, maximised_below_the_panel_with_every_button_and_the_file_loaded) {
   e2e::Workspace ws;
   e2e::Weston weston(ws.logs.string(), kOutputW, kOutputH);
+  const auto started = e2e::Clock::now();
   e2e::ChildProcess program({SZENKONV_PROGRAM, (ws.scenario / "hafen.bmp").string()},
                             ProgramEnvironment(ws, weston.ClientEnvironment()), (ws.logs / "szenkonv.log").string());
   QImage shot;
   std::optional<QPoint> land, end;
-  EXPECT_TRUE(e2e::WaitUntil(
+  EXPECT_TRUE(e2e::WaitReportingShown(
+      "weston: from start to the landscape on the screen", started,
       [&] {
         shot = weston.Screenshot();
         return !shot.isNull() && (land = FindLandscape(shot)) && (end = FindEndButton(shot));
@@ -128,6 +129,7 @@ TEST(OnSway, load_convert_save_and_end_with_real_input) {
   e2e::Sway sway(ws.root.string(), user, kOutputW, kOutputH, VIRTUAL_POINTER_PROGRAM);
   std::map<std::string, std::string> env = ProgramEnvironment(ws, sway.ClientEnvironment());
   env.erase("SWAYSOCK");
+  const auto started = e2e::Clock::now();
   e2e::ChildProcess program(user.Wrap({SZENKONV_PROGRAM}), env, (ws.logs / "szenkonv.log").string());
   const auto views = [&] { return sway.ViewsOf(program.Pid()); };
   const auto named = [&](const std::string& name) -> std::optional<e2e::Sway::View> {
@@ -136,6 +138,7 @@ TEST(OnSway, load_convert_save_and_end_with_real_input) {
     return std::nullopt;
   };
   ASSERT_TRUE(e2e::WaitUntil([&] { return named(kTitle).has_value(); }, Millis(20000))) << "no main window";
+  e2e::ReportTime("sway: from start to the main window in sway's tree", started);
 
   // The window with sway's title bar fills the workspace: the output less the bar.
   const Box area = sway.WorkspaceArea();
@@ -278,6 +281,8 @@ TEST_P(OnGnomeAndKde, maximised_then_load_convert_save_and_end_from_the_keyboard
   const auto started = e2e::Clock::now();
   e2e::ChildProcess program(user.Wrap({SZENKONV_PROGRAM, landscape}), env, (ws.logs / "szenkonv.log").string());
 
+  if (GetParam().x11 && e2e::WaitUntil([&] { return desktop->XWindowMapped(kTitle); }, Millis(20000)))
+    e2e::ReportTime(std::string(GetParam().name) + ": from start to the main window mapped", started);
   QImage shot;
   // Fails the test (before the workspace goes, so that it stays) and ends it.
   const auto fail = [&](const std::string& what, const std::string& name) {
@@ -287,15 +292,14 @@ TEST_P(OnGnomeAndKde, maximised_then_load_convert_save_and_end_from_the_keyboard
     throw std::runtime_error(what);
   };
   std::optional<QPoint> land, end;
-  if (!e2e::WaitUntil(
+  if (!e2e::WaitReportingShown(
+          std::string(GetParam().name) + ": from start to the landscape on the screen", started,
           [&] {
             shot = desktop->Screenshot();
             return !shot.isNull() && (land = FindLandscape(shot)) && (end = FindEndButton(shot));
           },
           Millis(40000)))
     fail("no window with the landscape and the end button", "no-window");
-  std::cout << "[ time     ] " << GetParam().name << ": from start to the window with the landscape "
-            << std::chrono::duration_cast<Millis>(e2e::Clock::now() - started).count() << " ms\n";
 
   // Maximised within the monitor: all of it but the title bar above and narrow borders.
   const Box client = ClientFrom(*land, *end), output{0, 0, kOutputW, kOutputH};
