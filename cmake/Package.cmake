@@ -30,6 +30,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What no library link shows: the toolkit's German texts of the open dialog (its column heads,
+# "Ordner"), and the toolkit's Wayland platform, which the window is tested on.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # Stripped programs keep the compiler's .comment and the .note section, which nothing reads at run

@@ -2,10 +2,14 @@
 
 #include <QFileDialog>
 #include <QDateTime>
+#include <QEvent>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMimeDatabase>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
 #include <iterator>
@@ -68,6 +72,32 @@ void FitColumns(QFileDialog* dialog) {
   }
 }
 
+// Widens the dialog, as it is shown, until its detail view shows every column whole with no
+// horizontal scrollbar (a keyboard alone cannot widen a column), as far as the screen's
+// available width allows. The columns are known only once the dialog has laid itself out.
+class ColumnsWhole : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QFileDialog*>(watched);
+    if (dialog == nullptr || event->type() != QEvent::Show) return false;
+    int missing = 0;
+    for (const QTreeView* view : dialog->findChildren<QTreeView*>()) {
+      // Room for the vertical scrollbar too, which a longer folder brings.
+      const int scrollbar = view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+      const int room = view->viewport()->width() - (view->verticalScrollBar()->isVisible() ? 0 : scrollbar);
+      missing = std::max(missing, view->header()->length() - room);
+    }
+    if (missing <= 0) return false;
+    int width = dialog->width() + missing;
+    if (const QScreen* screen = dialog->screen()) width = std::min(width, screen->availableGeometry().width());
+    dialog->resize(width, dialog->height());
+    return false;
+  }
+};
+
 // The dialog hands its entry's ";"-joined patterns to its file model as one pattern; take it
 // back off so that the proxy alone decides.
 void ClearModelNameFilters(QFileDialog* dialog) {
@@ -93,6 +123,7 @@ QFileDialog* CreateLandscapeDialog(QWidget* parent) {
   dialog->setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
   ClearModelNameFilters(dialog);
   FitColumns(dialog);
+  dialog->installEventFilter(new ColumnsWhole(dialog));
   QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog] { ClearModelNameFilters(dialog); });
   return dialog;
 }

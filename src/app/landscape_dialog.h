@@ -34,5 +34,6 @@ class ScenarioPictureFilter : public QSortFilterProxyModel {
 
 // A non-native dialog titled "Landschaftsbild einlesen" showing the entry above, labelled in
 // German, that accepts names of files that do not exist and gives the full path of the
-// chosen file.
+// chosen file. Shown, it is wide enough for its detail view to show every column whole, as
+// far as the screen allows.
 QFileDialog* CreateLandscapeDialog(QWidget* parent);

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/app_title.h"
+#include "app/error_box.h"
 #include "app/landscape_dialog.h"
 #include "app/layout.h"
 #include "controls/icon_button.h"
@@ -383,8 +384,7 @@ void TftMain::ShowException(std::exception_ptr error) {
 }
 
 void TftMain::ShowErrorBox(const QString& title, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
-  box.exec();
+  CreateErrorBox(this, title, text)->exec();
 }
 
 void TftMain::BeginBusy() {

@@ -38,12 +38,12 @@ void TIconButton::SetFrontText(bool frontText) {
 void TIconButton::Paint(QPainter& painter) {
   TPanel::Paint(painter);
   if (!icon_.isNull()) {
-    // Centred in device pixels, each icon pixel a square of whole device pixels.
+    // Centred in device pixels, scaled by the ratio with its pixels' edges on device pixels,
+    // so that it takes the same share of the button at every ratio and stays sharp.
     const double ratio = controls::DeviceScale(painter);
-    const int scale = controls::WholePixelScale(ratio);
+    const QImage scaled = controls::SnapToDevicePixels(icon_, ratio);
     const QSize face(int(std::lround(width() * ratio)), int(std::lround(height() * ratio)));
-    controls::DrawAtDevicePixels(painter, controls::DeviceOrigin(painter) + IconOrigin(face, icon_.size() * scale),
-                                 icon_, scale);
+    controls::DrawAtDevicePixels(painter, controls::DeviceOrigin(painter) + IconOrigin(face, scaled.size()), scaled, 1);
   }
   if (frontText_ && !Caption().isEmpty()) {
     const QFontMetrics metrics(font());

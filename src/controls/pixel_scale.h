@@ -1,7 +1,8 @@
 #pragma once
-// Scenario pictures and button icons are pixel art: each of their pixels is drawn as a square
-// of whole device pixels, never blurred or unevenly widened. The square's side is the whole
-// part of the device pixel ratio (at least 1): 1 at ratios 1 and 1.5, 2 at ratio 2, 3 at 3.
+// Scenario pictures are pixel art: each of their pixels is drawn as a square of whole device
+// pixels, never blurred or unevenly widened. The square's side is the whole part of the device
+// pixel ratio (at least 1): 1 at ratios 1 and 1.5, 2 at ratio 2, 3 at 3. Button icons are
+// drawn at the ratio itself (SnapToDevicePixels), so that they fill their buttons as at 1.
 
 #include <QImage>
 #include <QPainter>
@@ -39,6 +40,25 @@ inline void DrawAtDevicePixels(QPainter& painter, QPoint devicePixel, const QIma
   painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
   painter.drawImage(QRect(devicePixel, image.size() * scale), image);
   painter.restore();
+}
+
+// The device pixel where pixel i of a drawing scaled by ratio begins: its scaled edge, rounded.
+inline int SnappedEdge(int i, double ratio) { return int(std::floor(i * ratio + 0.5 + 1e-6)); }
+
+// image scaled by ratio with every edge between two of its pixels on a whole device pixel:
+// pixel (x, y) becomes the block from SnappedEdge(x) to SnappedEdge(x + 1) and likewise down,
+// in exactly its colour. At whole ratios that is a square of ratio pixels; at others the
+// blocks differ by one pixel (2 and 1 at 1.5), and nothing is blurred or mixed.
+inline QImage SnapToDevicePixels(const QImage& image, double ratio) {
+  const QImage source = image.convertToFormat(QImage::Format_ARGB32);
+  QImage scaled(SnappedEdge(source.width(), ratio), SnappedEdge(source.height(), ratio), QImage::Format_ARGB32);
+  for (int y = 0; y < source.height(); ++y)
+    for (int x = 0; x < source.width(); ++x) {
+      const QRgb pixel = source.pixel(x, y);
+      for (int dy = SnappedEdge(y, ratio); dy < SnappedEdge(y + 1, ratio); ++dy)
+        for (int dx = SnappedEdge(x, ratio); dx < SnappedEdge(x + 1, ratio); ++dx) scaled.setPixel(dx, dy, pixel);
+    }
+  return scaled;
 }
 
 }  // namespace controls

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
@@ -56,33 +59,45 @@ TEST(IconButton, icon_is_drawn_at_its_origin_clipped_and_over_the_bevels) {
   EXPECT_EQ(button.grab().toImage().pixel(12, 13), button.Color().rgb());
 }
 
-// At any device pixel ratio the icon is centred in device pixels and each of its pixels is a
-// square of whole device pixels in exactly its colour.
-TEST(IconButton, icon_is_sharp_at_every_device_pixel_ratio) {
+// At every device pixel ratio, fractional ones included, the icon takes the same share of the
+// button as at 1 and stays sharp: centred in device pixels, every device pixel in exactly the
+// colour of the icon pixel that scaling by the ratio puts there (within half a device pixel),
+// each icon pixel a block of the ratio's whole part or one more.
+TEST(IconButton, icon_fills_the_button_as_at_ratio_one_and_stays_sharp) {
+  // Each pixel of the icon in a colour of its own.
   QImage icon(32, 32, QImage::Format_ARGB32);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x) icon.setPixelColor(x, y, QColor(x * 8, y * 8, (x + y) % 2 ? 255 : 0));
-  const struct {
-    double ratio;
-    int side;
-  } cases[] = {{1.0, 1}, {1.5, 1}, {2.0, 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.ratio);
+    for (int x = 0; x < 32; ++x) icon.setPixelColor(x, y, QColor(x * 8, y * 8, 77));
+  for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    SCOPED_TRACE(ratio);
     TIconButton button;
     button.resize(24, 26);
     button.SetIcon(icon);
-    const QSize device(int(24 * c.ratio + 0.5), int(26 * c.ratio + 0.5));
+    const QSize device(int(24 * ratio + 0.5), int(26 * ratio + 0.5));
     QImage out(device, QImage::Format_RGB32);
-    out.setDevicePixelRatio(c.ratio);
+    out.setDevicePixelRatio(ratio);
     button.render(&out, QPoint(), QRegion(button.rect()), QWidget::RenderFlags());
-    const QPoint origin = IconOrigin(device, icon.size() * c.side);
+    const int extent = int(32 * ratio + 0.5);
+    const QPoint origin = IconOrigin(device, QSize(extent, extent));
+    std::map<int, int> columnWidths;  // icon column: device pixels it takes in one row
     // The inner part, off the bevels the button draws over nothing here (they are drawn first).
     for (int y = 4; y < device.height() - 4; ++y)
       for (int x = 4; x < device.width() - 4; ++x) {
-        const QPoint at((x - origin.x()) / c.side, (y - origin.y()) / c.side);
-        if (x < origin.x() || y < origin.y() || !icon.rect().contains(at)) continue;
-        ASSERT_EQ(out.pixelColor(x, y), icon.pixelColor(at)) << x << "," << y;
+        const QColor c = out.pixelColor(x, y);
+        ASSERT_TRUE(c.red() % 8 == 0 && c.green() % 8 == 0 && c.blue() == 77) << x << "," << y << " mixed";
+        const int column = c.red() / 8, row = c.green() / 8;
+        ASSERT_GE(x - origin.x(), column * ratio - 0.5) << x << "," << y;
+        ASSERT_LT(x - origin.x(), (column + 1) * ratio + 0.5) << x << "," << y;
+        ASSERT_GE(y - origin.y(), row * ratio - 0.5) << x << "," << y;
+        ASSERT_LT(y - origin.y(), (row + 1) * ratio + 0.5) << x << "," << y;
+        if (y == device.height() / 2) ++columnWidths[column];
       }
+    columnWidths.erase(columnWidths.begin());  // the columns cut at the edges of the part looked at
+    columnWidths.erase(std::prev(columnWidths.end()));
+    for (const auto& [column, width] : columnWidths) {
+      EXPECT_GE(width, int(ratio)) << "column " << column;
+      EXPECT_LE(width, int(ratio) + 1) << "column " << column;
+    }
   }
 }
 

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QDateTime>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QTemporaryDir>
 #include <memory>
@@ -129,6 +131,23 @@ TEST(LandscapeDialog, german_sizes_and_dates_and_columns_wide_enough) {
     const QString entry = name.siblingAtColumn(column).data().toString();
     EXPECT_GE(header->sectionSize(column), details->fontMetrics().horizontalAdvance(entry)) << entry.toStdString();
   }
+
+  // And the view shows them whole: each column, its entries' icons and texts included, lies
+  // inside the view, with no horizontal scrollbar to hide one; the dialog stays on the screen.
+  // Events may sort the model again, which leaves earlier indexes dangling: look the file up anew.
+  QCoreApplication::processEvents();
+  const QModelIndex shown = proxy->mapFromSource(files->index(dir.path()));
+  ASSERT_EQ(proxy->rowCount(shown), 1);
+  name = proxy->index(0, 0, shown);
+  EXPECT_FALSE(details->horizontalScrollBar()->isVisible());
+  for (int column = 0; column < header->count(); ++column) {
+    SCOPED_TRACE(proxy->headerData(column, Qt::Horizontal).toString().toStdString());
+    EXPECT_GE(header->sectionSize(column), details->sizeHintForIndex(name.siblingAtColumn(column)).width());
+    EXPECT_GE(header->sectionViewportPosition(column), 0);
+    EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column), details->viewport()->width());
+  }
+  EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()))
+      << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ class OnTheDesktop : public ::testing::TestWithParam<Case> {};
 TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {
   Workspace ws;
   Desktop desktop(ws.logs.string(), kScreenW, kScreenH, GetParam().windowManager);
+  const auto started = e2e::Clock::now();
   Program program(desktop, ws.ProgramEnvironment(desktop), ws.logs.string());
+  e2e::ReportTime(std::string("X11 ") + GetParam().name + ": from start to the main window mapped", started);
 
   // The frame, title bar and borders included, covers the available area; without a
   // window manager there is no frame and the client area is the whole screen.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -116,6 +117,33 @@ inline int Differences(const e2e::Pixels& screen, int w, int h, const std::funct
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) differ += screen.At(x, y) != expected(x, y);
   return differ;
+}
+
+// Prints how long the program took from its start to what the test waited for, in a line of
+// the test's output ("[ time     ] ..."), for docs/desktop-tests.md.
+inline void ReportTime(const std::string& what, Clock::time_point started) {
+  std::cout << "[ time     ] " << what << ": "
+            << std::chrono::duration_cast<Millis>(Clock::now() - started).count() << " ms" << std::endl;
+}
+
+// Polls shotShows, a check on a fresh screenshot, until it holds or the time is up, and reports
+// when the screen first showed it: after the start of the last screenshot that did not show it
+// and before the end of the first that did (a screenshot takes its frame somewhere in between).
+inline bool WaitReportingShown(const std::string& what, Clock::time_point started,
+                               const std::function<bool()>& shotShows, Millis timeout) {
+  Clock::time_point notYet = started;
+  const auto since = [&](Clock::time_point t) { return std::chrono::duration_cast<Millis>(t - started).count(); };
+  const auto end = Clock::now() + timeout;
+  while (Clock::now() < end) {
+    const auto shot = Clock::now();
+    if (shotShows()) {
+      std::cout << "[ time     ] " << what << ": between " << since(notYet) << " and " << since(Clock::now())
+                << " ms" << std::endl;
+      return true;
+    }
+    notYet = shot;
+  }
+  return false;
 }
 
 inline uint32_t Rgb(TColor c) { return uint32_t(RedOf(c)) << 16 | GreenOf(c) << 8 | BlueOf(c); }

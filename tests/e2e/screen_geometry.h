@@ -45,7 +45,7 @@ struct ScreenGeometry {
   }
 
   // The four buttons show their icons where the layout puts them, centred in device pixels,
-  // each icon pixel a square of whole device pixels. grab reads a box of the screen.
+  // scaled by the ratio with their pixels' edges on device pixels. grab reads a box of the screen.
   bool ButtonsShown(const std::function<Pixels(const Box&)>& grab) const {
     using L = layout::WindowLayout;
     const std::pair<layout::Bounds L::*, QImage> buttons[] = {{&L::bLad, icons::LoadIcon()},
@@ -54,15 +54,13 @@ struct ScreenGeometry {
                                                               {&L::bEnd, icons::EndIcon()}};
     for (const auto& [button, picture] : buttons) {
       const Box b = Button(button);
-      const QImage icon = picture.convertToFormat(QImage::Format_ARGB32);
-      const int side = controls::WholePixelScale(ratio);
-      const QPoint origin = IconOrigin(QSize(b.w, b.h), icon.size() * side);
+      const QImage icon = controls::SnapToDevicePixels(picture, ratio);
+      const QPoint origin = IconOrigin(QSize(b.w, b.h), icon.size());
       const Pixels screen = grab(b);
       if (screen.rgb.empty() || screen.w != b.w || screen.h != b.h) return false;
-      const auto floorDiv = [side](int v) { return v >= 0 ? v / side : -((side - 1 - v) / side); };
       for (int y = 0; y < b.h; ++y)
         for (int x = 0; x < b.w; ++x) {
-          const QPoint at(floorDiv(x - origin.x()), floorDiv(y - origin.y()));
+          const QPoint at(x - origin.x(), y - origin.y());
           if (!icon.rect().contains(at)) continue;
           const QRgb pixel = icon.pixel(at);
           if (qAlpha(pixel) == 255 && screen.At(x, y) != (pixel & 0xFFFFFF)) return false;

@@ -8,9 +8,12 @@
 
 #include <QImage>
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
+#include "full_desktops.h"
 #include "scenario_workspace.h"
 #include "screen_geometry.h"
 #include "wayland_session.h"
@@ -69,17 +72,26 @@ std::optional<QPoint> FindEndButton(const QImage& shot) {
   });
 }
 
+// The client area from a screenshot: from the landscape's corner (its view lies 2 pixels inside
+// the client area) and the end button's (the column's last button, 2 pixels from the right
+// edge, on the bottom edge).
+Box ClientFrom(const QPoint& land, const QPoint& end) {
+  return Box{land.x() - 2, land.y() - 2, end.x() + 24 + 2 - (land.x() - 2), end.y() + 26 - (land.y() - 2)};
+}
+
 // weston, its desktop shell and panel at 1280 x 1024: the program started with a scenario on
 // its command line takes the whole area below the panel, maximised, shows all four buttons
 // and the landscape loaded at start.
 TEST(OnWeston, maximised_below_the_panel_with_every_button_and_the_file_loaded) {
   e2e::Workspace ws;
   e2e::Weston weston(ws.logs.string(), kOutputW, kOutputH);
+  const auto started = e2e::Clock::now();
   e2e::ChildProcess program({SZENKONV_PROGRAM, (ws.scenario / "hafen.bmp").string()},
                             ProgramEnvironment(ws, weston.ClientEnvironment()), (ws.logs / "szenkonv.log").string());
   QImage shot;
   std::optional<QPoint> land, end;
-  EXPECT_TRUE(e2e::WaitUntil(
+  EXPECT_TRUE(e2e::WaitReportingShown(
+      "weston: from start to the landscape on the screen", started,
       [&] {
         shot = weston.Screenshot();
         return !shot.isNull() && (land = FindLandscape(shot)) && (end = FindEndButton(shot));
@@ -89,9 +101,7 @@ TEST(OnWeston, maximised_below_the_panel_with_every_button_and_the_file_loaded) 
   ASSERT_TRUE(land && end);
   shot.save(QString::fromStdString((ws.logs / "weston.png").string()));
 
-  // The client area from the landscape's corner (2 + 2 pixels inside) and the end button's
-  // (the column's last button, 2 pixels from the right edge, on the bottom edge).
-  const Box client{land->x() - 4, land->y() - 4, end->x() + 24 + 2 - (land->x() - 4), end->y() + 26 - (land->y() - 4)};
+  const Box client = ClientFrom(*land, *end);
   const e2e::ScreenGeometry geometry{client};
   EXPECT_TRUE(geometry.ButtonsShown([&](const Box& b) { return e2e::Cut(shot, b); })) << e2e::ToString(client);
 
@@ -119,6 +129,7 @@ TEST(OnSway, load_convert_save_and_end_with_real_input) {
   e2e::Sway sway(ws.root.string(), user, kOutputW, kOutputH, VIRTUAL_POINTER_PROGRAM);
   std::map<std::string, std::string> env = ProgramEnvironment(ws, sway.ClientEnvironment());
   env.erase("SWAYSOCK");
+  const auto started = e2e::Clock::now();
   e2e::ChildProcess program(user.Wrap({SZENKONV_PROGRAM}), env, (ws.logs / "szenkonv.log").string());
   const auto views = [&] { return sway.ViewsOf(program.Pid()); };
   const auto named = [&](const std::string& name) -> std::optional<e2e::Sway::View> {
@@ -127,6 +138,7 @@ TEST(OnSway, load_convert_save_and_end_with_real_input) {
     return std::nullopt;
   };
   ASSERT_TRUE(e2e::WaitUntil([&] { return named(kTitle).has_value(); }, Millis(20000))) << "no main window";
+  e2e::ReportTime("sway: from start to the main window in sway's tree", started);
 
   // The window with sway's title bar fills the workspace: the output less the bar.
   const Box area = sway.WorkspaceArea();
@@ -235,5 +247,171 @@ TEST(OnSway, load_convert_save_and_end_with_real_input) {
   EXPECT_TRUE(fs::is_empty(ws.home)) << "the home folder was written";
   EXPECT_TRUE(fs::is_empty(ws.config)) << "the configuration folder was written";
 }
+
+// GNOME's and KDE's compositors, each on a 1280 x 1024 virtual monitor, as an unprivileged
+// user, the program as a Wayland client and as an X client on their Xwayland, worked from the
+// keyboard alone: started with the scenario on its command line, the window maximised within
+// the monitor under a title bar (Qt's own on mutter's Wayland, the desktop's elsewhere) with
+// all four buttons; Ctrl+U converts as the engine does; Ctrl+O with the typed path of a broken
+// landscape shows one error box wide enough for its title, and with the scenario's path loads
+// anew; Ctrl+S writes what the batch converter writes, Ctrl+Q ends with status 0.
+struct FullDesktopCase {
+  const char* name;
+  bool kde, x11;
+};
+
+void PrintTo(const FullDesktopCase& c, std::ostream* os) { *os << c.name; }
+
+class OnGnomeAndKde : public ::testing::TestWithParam<FullDesktopCase> {};
+
+TEST_P(OnGnomeAndKde, maximised_then_load_convert_save_and_end_from_the_keyboard) {
+  e2e::Workspace ws;
+  const e2e::RunAs user = e2e::UnprivilegedUser();
+  if (user.switchUser) ws.GiveTo(user.uid, user.gid);
+  const e2e::FullDesktopOptions options{ws.root.string(), user, kOutputW, kOutputH, GetParam().x11,
+                                        DESKTOP_REMOTE_PROGRAM, FAKE_INPUT_PROGRAM};
+  std::unique_ptr<e2e::FullDesktop> desktop;
+  if (GetParam().kde)
+    desktop = std::make_unique<e2e::KWin>(options);
+  else
+    desktop = std::make_unique<e2e::Mutter>(options);
+  std::map<std::string, std::string> env = ProgramEnvironment(ws, desktop->ClientEnvironment());
+  if (GetParam().x11) env["QT_QPA_PLATFORM"] = "xcb";
+  const std::string landscape = (ws.scenario / "hafen.bmp").string();
+  const auto started = e2e::Clock::now();
+  e2e::ChildProcess program(user.Wrap({SZENKONV_PROGRAM, landscape}), env, (ws.logs / "szenkonv.log").string());
+
+  if (GetParam().x11 && e2e::WaitUntil([&] { return desktop->XWindowMapped(kTitle); }, Millis(20000)))
+    e2e::ReportTime(std::string(GetParam().name) + ": from start to the main window mapped", started);
+  QImage shot;
+  // Fails the test (before the workspace goes, so that it stays) and ends it.
+  const auto fail = [&](const std::string& what, const std::string& name) {
+    const std::string path = (ws.logs / (name + ".png")).string();
+    desktop->Screenshot().save(QString::fromStdString(path));
+    ADD_FAILURE() << what << ", screen in " << path;
+    throw std::runtime_error(what);
+  };
+  std::optional<QPoint> land, end;
+  if (!e2e::WaitReportingShown(
+          std::string(GetParam().name) + ": from start to the landscape on the screen", started,
+          [&] {
+            shot = desktop->Screenshot();
+            return !shot.isNull() && (land = FindLandscape(shot)) && (end = FindEndButton(shot));
+          },
+          Millis(40000)))
+    fail("no window with the landscape and the end button", "no-window");
+
+  // Maximised within the monitor: all of it but the title bar above and narrow borders.
+  const Box client = ClientFrom(*land, *end), output{0, 0, kOutputW, kOutputH};
+  EXPECT_TRUE(output.Contains(client)) << e2e::ToString(client);
+  EXPECT_LE(client.x, 8) << e2e::ToString(client);
+  EXPECT_GE(client.x + client.w, kOutputW - 8) << e2e::ToString(client);
+  EXPECT_GE(client.y + client.h, kOutputH - 8) << e2e::ToString(client);
+  EXPECT_GE(client.y, 16) << "no title bar above " << e2e::ToString(client);
+  EXPECT_LE(client.y, 64) << e2e::ToString(client);
+  // The title bar shows the title: more than a plain face in the band above the client area.
+  std::set<QRgb> titleColours;
+  for (int y = 0; y < client.y; ++y)
+    for (int x = client.x + client.w / 4; x < client.x + 3 * client.w / 4; ++x) titleColours.insert(shot.pixel(x, y));
+  EXPECT_GE(titleColours.size(), 3u) << "no title drawn above the window";
+  const e2e::ScreenGeometry geometry{client};
+  const auto grab = [&](const Box& b) { return e2e::Cut(shot, b); };
+  EXPECT_TRUE(geometry.ButtonsShown(grab)) << e2e::ToString(client);
+
+  // Ctrl+U shows the strip as the engine converts it.
+  const std::vector<uint32_t> converted = e2e::EngineConvertedStrip(landscape);
+  const Box strip = geometry.StripView();
+  const int stripW = std::min(e2e::kStripW, strip.w);
+  const auto convertedAt = [&](int x, int y) { return converted[size_t(y) * e2e::kStripW + x]; };
+  const auto stripDiffers = [&] {
+    shot = desktop->Screenshot();
+    const e2e::Pixels p = grab(Box{strip.x, strip.y, stripW, e2e::kStripH});
+    return p.rgb.empty() ? -1 : e2e::Differences(p, stripW, e2e::kStripH, convertedAt);
+  };
+  ASSERT_GT(stripDiffers(), 0) << "the strip shows converted before it was converted";
+  desktop->ControlKey("u");
+  if (!e2e::WaitUntil([&] { return stripDiffers() == 0; }, Millis(15000))) fail("Ctrl+U converts nothing", "convert");
+
+  // Ctrl+O, a path typed into the dialog, Return. What opens over the window is found as the
+  // part of its client area left of the button column that differs from the window alone (its
+  // title bar changes with the focus, and a failed load leaves the load button's face sunk).
+  const QImage window = shot.convertToFormat(QImage::Format_RGB32);
+  const int buttonColumn = client.x + geometry.Layout().pBtn.Left;
+  const auto changed = [&] {
+    shot = desktop->Screenshot().convertToFormat(QImage::Format_RGB32);
+    QRect part;
+    if (shot.size() == window.size())
+      for (int y = client.y; y < client.y + client.h; ++y)
+        for (int x = client.x; x < buttonColumn; ++x)
+          if (shot.pixel(x, y) != window.pixel(x, y)) part |= QRect(x, y, 1, 1);
+    return part;
+  };
+  const auto text = [](const QRect& r) { return e2e::ToString(Box{r.x(), r.y(), r.width(), r.height()}); };
+  const auto openAndType = [&](const std::string& path) {
+    desktop->ControlKey("o");
+    QRect dialog;
+    if (!e2e::WaitUntil([&] { return (dialog = changed()).width() > 300; }, Millis(15000)))
+      fail("Ctrl+O opens no dialog over the window", "no-dialog");
+    std::this_thread::sleep_for(Millis(500));  // as a user waits for the dialog to take the keys
+    desktop->Type(path);
+    desktop->Key("Return");
+    return dialog;
+  };
+  // A broken landscape: one error box in place of the dialog, wide enough for its title beside
+  // the title-bar buttons (at least 240 pixels: about 200 cut the title on mutter), closed with
+  // Return, and the window as it was.
+  const QRect dialog = openAndType((ws.scenario / "kaputt.bmp").string());
+  QRect box;
+  if (!e2e::WaitUntil([&] { return !(box = changed()).isEmpty() && box != dialog; }, Millis(15000)))
+    fail("no error box in place of the dialog " + text(dialog), "no-error-box");
+  EXPECT_GE(box.width(), 240) << "the error box " << text(box);
+  EXPECT_LT(box.width(), dialog.width()) << "the error box " << text(box) << ", the dialog " << text(dialog);
+  desktop->Key("Return");
+  if (!e2e::WaitUntil([&] { return (box = changed()).isEmpty(); }, Millis(15000)))
+    fail("the error box stays: " + text(box), "box-stays");
+  ASSERT_TRUE(program.Running());
+
+  // The real landscape: loaded anew, it shows its strip as read, not converted.
+  openAndType(landscape);
+  if (!e2e::WaitUntil([&] { return stripDiffers() > 0; }, Millis(15000)))
+    fail("the typed path loads nothing", "dialog-load");
+
+  // Save: the same files, byte for byte, as the batch converter writes from the same folder.
+  desktop->ControlKey("u");
+  if (!e2e::WaitUntil([&] { return stripDiffers() == 0; }, Millis(15000))) fail("Ctrl+U converts nothing", "convert-again");
+  {
+    e2e::ChildProcess batch({BATCH_PROGRAM, (ws.batch / "hafen.bmp").string()}, {}, (ws.logs / "batch.log").string());
+    ASSERT_EQ(batch.WaitForExit(Millis(30000)), std::optional<int>(0));
+  }
+  const std::vector<std::string> expected = e2e::Entries(ws.batch);
+  ASSERT_GT(expected.size(), 5u);
+  desktop->ControlKey("s");
+  std::vector<std::string> written;
+  EXPECT_TRUE(e2e::WaitUntil(
+      [&] {
+        written = e2e::Entries(ws.scenario);
+        written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
+        return written == expected;
+      },
+      Millis(20000)));
+  ASSERT_EQ(written, expected);
+  for (const std::string& name : expected)
+    EXPECT_TRUE(e2e::Bytes(ws.scenario / name) == e2e::Bytes(ws.batch / name)) << name;
+
+  // End: the program ends by itself with status 0, having written nothing else.
+  desktop->ControlKey("q");
+  EXPECT_EQ(program.WaitForExit(Millis(10000)), std::optional<int>(0));
+  EXPECT_TRUE(fs::is_empty(ws.home)) << "the home folder was written";
+  EXPECT_TRUE(fs::is_empty(ws.config)) << "the configuration folder was written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnGnomeAndKde,
+                         ::testing::Values(FullDesktopCase{"mutter_wayland", false, false},
+                                           FullDesktopCase{"mutter_xwayland", false, true},
+                                           FullDesktopCase{"kwin_wayland", true, false},
+                                           FullDesktopCase{"kwin_xwayland", true, true}),
+                         [](const ::testing::TestParamInfo<FullDesktopCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Installs the Debian package for real, as a user would, and takes it away again:
 #   - the package's name, version and dependencies (every library the programs link comes from a
 #     package it depends on);
-#   - apt-get install ./szenkonv_<version>_<arch>.deb;
+#   - apt-get install --no-install-recommends ./szenkonv_<version>_<arch>.deb;
+#   - the open dialog's column heads in German, from a package the package depends on;
 #   - the installed programs, with no help from the build tree: --version, and a conversion of
 #     both directions whose files equal those of the build tree's program byte for byte;
 #   - manual pages, desktop entry, AppStream release, icons, copyright and changelog where the
@@ -64,6 +65,12 @@ for program in szenkonv szenkonv-batch; do
     grep -Fxq "$owner" <<<"$depended" || fail "$program needs $library of $owner, not in Depends"
   done
 done
+
+# What no library link shows: the toolkit's German texts required, its Wayland platform
+# recommended.
+grep -Fxq qt6-translations-l10n <<<"$depended" || fail "qt6-translations-l10n not in Depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+tr ',|' '\n\n' <<<"$recommends" | awk '{ print $1 }' | grep -Fxq qt6-wayland || fail "qt6-wayland not recommended: $recommends"
 
 DEBIAN_FRONTEND=noninteractive timeout 600 $sudo apt-get -o DPkg::Lock::Timeout=240 install -y -qq --no-install-recommends "$deb" >/dev/null
 installed || fail "apt-get did not install szenkonv"
@@ -130,6 +137,15 @@ grep -Fq 'License: all-rights-reserved' /usr/share/doc/szenkonv/copyright || fai
 
 # The installed programs alone: a bare environment, no build tree on any path.
 bare() { env -i PATH=/usr/bin:/bin HOME="$work" timeout 120 "$@"; }
+
+# The open dialog's column heads in German, from a translation file of a package the package
+# depends on (installed without recommendations, so the dependency alone brought it).
+heads=$(bare env QT_QPA_PLATFORM=offscreen "$build/dialog_heads") || fail "dialog_heads failed"
+[ "$(grep -v '^translation: ' <<<"$heads" | paste -sd '|')" = "Name|Größe|Typ|Änderungsdatum" ] ||
+  fail "the dialog's column heads: $heads"
+translation=$(sed -n 's/^translation: //p' <<<"$heads" | head -n 1)
+owner=$(dpkg -S "$translation" 2>/dev/null | awk -F: 'NR == 1 { print $1 }')
+grep -Fxq "$owner" <<<"$depended" || fail "the German texts come from ${owner:-no package} ($translation), not a dependency"
 [ "$(bare szenkonv-batch --version)" = "szenkonv-batch $version" ] || fail "szenkonv-batch --version: $(bare szenkonv-batch --version)"
 [ "$(bare szenkonv --version)" = "szenkonv $version" ] || fail "szenkonv --version: $(bare szenkonv --version)"
 
