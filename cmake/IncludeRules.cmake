@@ -31,14 +31,16 @@ set(VK_GRAPHICS_BELOW errors files)
 
 # The layers: each source folder with the folders it may use besides itself. The window
 # (src/app) may use every folder; the toolkit (<Q...> headers) belongs to src/app and
-# src/controls alone.
+# src/controls alone. src/layout holds the window's layout rules for every window of the
+# program, whatever its toolkit: it uses nothing of the program.
 set(VK_LAYER_USES_errors "")
 set(VK_LAYER_USES_files errors)
 set(VK_LAYER_USES_graphics errors files)
 set(VK_LAYER_USES_scenario graphics files errors)
 set(VK_LAYER_USES_batch scenario files errors)
 set(VK_LAYER_USES_controls graphics errors)
-set(VK_LAYERS errors files graphics scenario batch controls)
+set(VK_LAYER_USES_layout "")
+set(VK_LAYERS errors files graphics scenario batch controls layout)
 set(VK_TOOLKIT_LAYERS app controls)
 
 # Appends to the list named by out "<file>: #include \"<header>\" (<why>)" for each include of

@@ -9,16 +9,4 @@ packages=(cmake make g++ qt6-base-dev libjpeg62-turbo-dev libgtest-dev parallel 
           mutter kwin-wayland kwin-style-breeze xwayland xdotool dbus-daemon pipewire wireplumber
           gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-good plasma-wayland-protocols
           openssh-server openssh-client dpkg-dev file lintian man-db "$@")
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

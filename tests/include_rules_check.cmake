@@ -32,6 +32,10 @@ set(cases
     "src/files/names.cpp|scenario/names.h|src/files may not use src/scenario"
     "src/errors/errors.cpp|files/files.h|src/errors may not use src/files"
     "src/controls/panel.cpp|app/main_window.h|src/controls may not use src/app"
+    "src/app/main_window.cpp|layout/window_layout.h|ok"
+    "src/layout/window_layout.cpp|graphics/model/bitmap.h|src/layout may not use src/graphics"
+    "src/scenario/plan.cpp|layout/window_layout.h|src/scenario may not use src/layout"
+    "src/layout/window_layout.h|<QRect>|the toolkit belongs to src/app and src/controls"
     "src/scenario/plan.cpp|<QString>|the toolkit belongs to src/app and src/controls"
     "src/graphics/model/canvas.cpp|<QImage>|the toolkit belongs to src/app and src/controls")
 

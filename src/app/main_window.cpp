@@ -12,14 +12,11 @@
 #include <QShortcut>
 #include <QWindow>
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <memory>
 
 #include "app/app_title.h"
 #include "app/error_box.h"
 #include "app/landscape_dialog.h"
-#include "app/layout.h"
 #include "controls/icon_button.h"
 #include "controls/icons.h"
 #include "controls/image.h"
@@ -27,6 +24,7 @@
 #include "controls/system_colors.h"
 #include "errors/errors.h"
 #include "graphics/picture.h"
+#include "layout/window_layout.h"
 #include "scenario/engine.h"
 #include "scenario/error_text.h"
 
@@ -247,10 +245,9 @@ void TftMain::FitFrameToScreen() {
 
 void TftMain::SyncImages() {
   for (TImage* image : {iBld, iBl2, iStr}) Place(image, image->x(), image->y(), PictureSize(image->Picture()));
-  // The scratch images lie below the strip, one under the other, each as large as the strip.
   const QSize strip = PictureSize(&scenario_.Strip);
-  Place(iSt2, 0, strip.height(), strip);
-  Place(iSt3, 0, int(std::min<int64_t>(2 * int64_t(strip.height()), INT_MAX)), strip);
+  Place(iSt2, 0, layout::ScratchTop(strip.height(), 1), strip);
+  Place(iSt3, 0, layout::ScratchTop(strip.height(), 2), strip);
   pBld->Tag = static_cast<int>(scenario_.LandscapeKind);
   pStr->Tag = static_cast<int>(scenario_.StripForm);
 }

@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "app/layout.h"
 #include "controls/control.h"
 #include "controls/exception_hook.h"
+#include "layout/window_layout.h"
 #include "scenario/scenario.h"
 
 class TIconButton;

@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "app/layout.h"
+#include "layout/window_layout.h"
 #include "program.h"
 #include "scenario_workspace.h"
 #include "x_session.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/layout.h"
 #include "controls/icon_button.h"
 #include "controls/icons.h"
 #include "controls/pixel_scale.h"
+#include "layout/window_layout.h"
 #include "screen_geometry.h"
 #include "x_session.h"
 

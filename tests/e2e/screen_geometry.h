@@ -10,10 +10,10 @@
 #include <functional>
 #include <utility>
 
-#include "app/layout.h"
 #include "controls/icon_button.h"
 #include "controls/icons.h"
 #include "controls/pixel_scale.h"
+#include "layout/window_layout.h"
 #include "x_session.h"
 
 namespace e2e {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +15,8 @@
 #include "errors/errors.h"
 #include "support/error_of.h"
 #include "support/limit_guards.h"
+
+uint64_t PhysicalMemoryOfTheSystem();  // physical_memory.cpp
 
 namespace {
 
@@ -51,10 +51,11 @@ void ExpectOutOfResources(uint64_t bytes) {
 }
 
 TEST(MemoryBudgetDefault, IsAQuarterOfThePhysicalMemory) {
-  const uint64_t physical = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGE_SIZE));
+  const uint64_t physical = PhysicalMemoryOfTheSystem();
+  ASSERT_GT(physical, 0u);
   const uint64_t quarter = DefaultMemoryBudgetBytes();
   EXPECT_LE(quarter, physical / 4);
-  EXPECT_GT(quarter + uint64_t(sysconf(_SC_PAGE_SIZE)), physical / 4);
+  EXPECT_GT(quarter + 4096, physical / 4);
 }
 
 TEST_F(MemoryBudgetTest, ChargesAreRefusedPastTheBudgetAndGivenBackWhenReleased) {

@@ -1,19 +1,19 @@
 #include "graphics/memory/picture_blocks.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "graphics/memory/memory_budget.h"
+#include "graphics/memory/per_thread.h"
+#include "graphics/memory/system_pages.h"
 
 namespace picture_blocks {
 namespace {
 
-constexpr size_t kPage = 4096;
-constexpr size_t kHugePage = size_t(2) << 20;
+using system_pages::kHugePage;
+using system_pages::kPage;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
@@ -30,7 +30,7 @@ class Idle {
  public:
   ~Idle() { Clear(); }
   void Clear() {
-    for (const Block& b : blocks_) ::munmap(b.data, b.mapped);
+    for (const Block& b : blocks_) system_pages::Unmap(b.data, b.mapped);
     blocks_.clear();
     g_idleBytes -= bytes_;
     bytes_ = 0;
@@ -62,7 +62,7 @@ class Idle {
       blocks_.erase(blocks_.begin());
       bytes_ -= oldest.mapped;
       g_idleBytes -= oldest.mapped;
-      ::munmap(oldest.data, oldest.mapped);
+      system_pages::Unmap(oldest.data, oldest.mapped);
     }
   }
   size_t Bytes() const { return bytes_; }
@@ -72,26 +72,7 @@ class Idle {
   size_t bytes_ = 0;
 };
 
-Idle& ThisThread() {
-  thread_local Idle idle;
-  return idle;
-}
-
-// Maps length bytes; in huge pages aligned to their size when asked (the kernel then fills
-// a fault with a whole huge page: 512 times fewer faults).
-uint8_t* MapFresh(size_t length, bool huge) {
-  const size_t slack = huge ? kHugePage : 0;
-  void* p = ::mmap(nullptr, length + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  auto* start = static_cast<uint8_t*>(p);
-  if (!huge) return start;
-  auto* aligned = reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(start), kHugePage));
-  const size_t head = size_t(aligned - start);
-  if (head > 0) ::munmap(start, head);
-  if (slack - head > 0) ::munmap(aligned + length, slack - head);
-  ::madvise(aligned, length, MADV_HUGEPAGE);  // a hint: without it, small pages as before
-  return aligned;
-}
+Idle& ThisThread() { return per_thread::OfThisThread<Idle>(); }
 
 }  // namespace
 
@@ -105,7 +86,7 @@ uint8_t* Take(size_t size, bool zeroed, size_t* mapped) {
   if (size > SIZE_MAX - 2 * kHugePage) return nullptr;  // no rounding past the top of size_t
   if (zeroed) {
     *mapped = RoundUp(size, kPage);
-    return MapFresh(*mapped, false);
+    return system_pages::Map(*mapped, false);
   }
   const bool huge = size >= kHugePage;
   *mapped = RoundUp(size, huge ? kHugePage : kPage);
@@ -114,14 +95,14 @@ uint8_t* Take(size_t size, bool zeroed, size_t* mapped) {
     *mapped = kept.mapped;
     return kept.data;
   }
-  return MapFresh(*mapped, huge);
+  return system_pages::Map(*mapped, huge);
 }
 
 void Give(uint8_t* data, size_t mapped) noexcept {
   try {
     ThisThread().Keep({data, mapped});
   } catch (...) {  // no room to note it: give it back instead
-    ::munmap(data, mapped);
+    system_pages::Unmap(data, mapped);
   }
 }
 

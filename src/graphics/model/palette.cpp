@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "graphics/memory/per_thread.h"
+
 namespace {
 
 constexpr uint32_t kUnbuilt = std::numeric_limits<uint32_t>::max();
@@ -122,8 +124,11 @@ void TPaletteMapper::BuildCell(uint32_t cell) {
 TPaletteMapper& SharedPaletteMapper(const std::vector<TRGBQuad>& palette, size_t maxEntries) {
   // A few recent mappers, so that copies between two indexed bitmaps do not rebuild them.
   constexpr size_t kKept = 4;
-  thread_local std::array<std::unique_ptr<TPaletteMapper>, kKept> kept;
-  thread_local size_t next = 0;
+  struct RecentMappers {
+    std::array<std::unique_ptr<TPaletteMapper>, kKept> kept;
+    size_t next = 0;
+  };
+  auto& [kept, next] = per_thread::OfThisThread<RecentMappers>();
 
   const size_t n = std::min({palette.size(), maxEntries, size_t(256)});
   for (auto& mapper : kept) {

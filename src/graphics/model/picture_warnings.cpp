@@ -2,16 +2,22 @@
 
 #include <utility>
 
+#include "graphics/memory/per_thread.h"
+
 namespace picture_warnings {
 namespace {
 
-thread_local Hook hook;
+struct ThreadHook {
+  Hook hook;
+};
+Hook& ThisThreadsHook() { return per_thread::OfThisThread<ThreadHook>().hook; }
 
 }  // namespace
 
-void SetThreadHook(Hook newHook) { hook = std::move(newHook); }
+void SetThreadHook(Hook newHook) { ThisThreadsHook() = std::move(newHook); }
 
 void Warn(const std::string& text) noexcept {
+  Hook& hook = ThisThreadsHook();
   if (!hook) return;
   try {
     hook(text);

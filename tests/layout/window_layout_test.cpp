@@ -1,4 +1,4 @@
-#include "app/layout.h"
+#include "layout/window_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,13 @@ TEST(Layout, client_area_fitted_to_a_monitor_for_its_frame) {
   EXPECT_EQ(layout::FitClientToArea(area, frame, 1.5), (Bounds{1282, 46, 1019, 715}));
   EXPECT_EQ(layout::FitClientToArea(area, frame, 2.0), (Bounds{1282, 46, 1019, 715}));
   EXPECT_EQ(layout::FitClientToArea(Bounds{0, 0, 10, 10}, {8, 8, 8, 8}, 1.0), (Bounds{8, 8, 1, 1}));  // never empty
+}
+
+TEST(Layout, scratch_images_lie_one_strip_height_apart_below_the_strip) {
+  EXPECT_EQ(layout::ScratchTop(120, 1), 120);
+  EXPECT_EQ(layout::ScratchTop(120, 2), 240);
+  EXPECT_EQ(layout::ScratchTop(0, 2), 0);
+  EXPECT_EQ(layout::ScratchTop(INT_MAX / 2 + 1, 2), INT_MAX);  // twice the strip passes an int
 }
 
 }  // namespace

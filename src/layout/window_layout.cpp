@@ -1,4 +1,4 @@
-#include "app/layout.h"
+#include "layout/window_layout.h"
 
 #include <algorithm>
 #include <climits>
@@ -35,6 +35,8 @@ WindowLayout ComputeLayout(int clientWidth, int clientHeight, int bandHeight) {
 }
 
 int BandHeightFor(int stripHeight) { return std::max(stripHeight, kMinBandHeight); }
+
+int ScratchTop(int stripHeight, int index) { return Narrow(int64_t(index) * stripHeight); }
 
 Bounds FitClientToArea(const Bounds& area, const Margins& frame, double devicePixelRatio) {
   const bool exact = devicePixelRatio == 1.0;

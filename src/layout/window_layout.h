@@ -1,6 +1,7 @@
 #pragma once
-// Where the main window's panels and buttons go for a client area and a band height, and how
-// far a dragged image may move inside its viewport.
+// Where the main window's panels, buttons and images go for a client area and a band height,
+// and how far a dragged image may move inside its viewport. No toolkit here: each window of the
+// program lays itself out by these rules, in the toolkit's own units (logical pixels).
 
 namespace layout {
 
@@ -25,6 +26,10 @@ WindowLayout ComputeLayout(int clientWidth, int clientHeight, int bandHeight);
 // The strip band is as high as the strip shown, and never lower than this.
 constexpr int kMinBandHeight = 96;
 int BandHeightFor(int stripHeight);
+
+// The scratch images lie in the strip viewport below the strip, one under the other, each as
+// large as the strip: the top of the index-th of them (1 for the one right below the strip).
+int ScratchTop(int stripHeight, int index);
 
 struct Margins {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;

@@ -1,0 +1,23 @@
+#pragma once
+// What the picture memory asks of the operating system: whole pages, and how much physical
+// memory there is. One implementation per system (system_pages_posix.cpp, _windows.cpp).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace system_pages {
+
+inline constexpr size_t kPage = 4096;
+inline constexpr size_t kHugePage = size_t(2) << 20;
+
+// length bytes of fresh pages (length a multiple of kPage), reading as zero until written;
+// nullptr when the system refuses. huge: aligned to kHugePage, and filled in huge pages
+// where the system does that on request (length a multiple of kHugePage).
+uint8_t* Map(size_t length, bool huge);
+// Gives back a block that Map returned, with the length it was asked for.
+void Unmap(uint8_t* data, size_t length) noexcept;
+
+// The physical memory of the machine in bytes; 0 when the system does not tell.
+uint64_t PhysicalBytes();
+
+}  // namespace system_pages

@@ -1,0 +1,24 @@
+# A Windows program as a user's machine gets it: it carries its runtime (it imports no
+# DLL of mingw-w64 or of a library, all of which are named lib*.dll, only the system's own) and
+# the hardening of Windows programs (address-space layout randomisation with 64-bit entropy,
+# no executable data). Run: cmake -DOBJDUMP=<objdump for PE> -DPROGRAM=<program> -P this file
+execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}" RESULT_VARIABLE result OUTPUT_VARIABLE headers
+                ERROR_VARIABLE err)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${PROGRAM} failed: ${err}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
+if(NOT imports)
+  message(FATAL_ERROR "${PROGRAM}: no imported DLL found in:\n${headers}")
+endif()
+foreach(import IN LISTS imports)
+  string(REPLACE "DLL Name: " "" dll "${import}")
+  if(dll MATCHES "^[lL][iI][bB]")
+    message(FATAL_ERROR "${PROGRAM} needs ${dll}, which Windows does not have")
+  endif()
+endforeach()
+foreach(flag HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT)
+  if(NOT headers MATCHES "\n[ \t]+${flag}\n")
+    message(FATAL_ERROR "${PROGRAM} lacks ${flag}")
+  endif()
+endforeach()
