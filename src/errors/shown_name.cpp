@@ -11,11 +11,14 @@ namespace errors {
 namespace {
 
 // Printable as the C library's UTF-8 locale judges it (as `ls` does in a UTF-8 terminal);
-// without that locale, everything but the C0 and C1 controls and the line separators.
+// without that locale (and on Windows, whose C runtime has none), everything but the C0 and
+// C1 controls and the line separators.
 bool Printable(uint32_t code) {
-  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
   if (code < 0x20 || code == 0x7f) return false;
+#ifndef _WIN32
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
   if (utf8 != locale_t(nullptr)) return iswprint_l(wint_t(code), utf8) != 0;
+#endif
   return !(code >= 0x80 && code < 0xa0) && code != 0x2028 && code != 0x2029;
 }
 
