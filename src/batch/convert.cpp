@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 
 #include "errors/shown_name.h"
+#include "files/entry_facts.h"
 #include "files/files.h"
 #include "files/make_folders.h"
 #include "scenario/engine.h"
@@ -17,8 +17,6 @@
 
 namespace batch {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The file being worked on, as the run named it last; before any, the landscape as given.
 std::string CurrentFile(const scenario::RunLog& log, const std::string& landscape) {
@@ -125,11 +123,7 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
   outcome.landscape = landscape.path;
   scenario::RunLog log;
   // Every file put in place, also those a failure in the final renames leaves behind.
-  log.onWritten = [&outcome](const std::string& path) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    outcome.outputs.push_back({path, ec ? std::nullopt : std::optional<uint64_t>(size)});
-  };
+  log.onWritten = [&outcome](const std::string& path) { outcome.outputs.push_back({path, files::SizeOf(path)}); };
   DamageOf damage(log, landscape.path);
   try {
     Convert(landscape, index, settings, log, damage, outcome);

@@ -1,13 +1,12 @@
 #include "graphics/memory/memory_budget.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
 
 #include "errors/errors.h"
+#include "platform/physical_memory.h"
 
 // What a reservation (or the budget itself, for charges outside any reservation) holds.
 // While a reservation is open it holds the larger of what it reserved and what is charged
@@ -45,10 +44,8 @@ thread_local std::shared_ptr<MemoryAccount> t_reservation;
 }  // namespace
 
 uint64_t DefaultMemoryBudgetBytes() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return uint64_t(1) << 30;
-  return uint64_t(pages) / 4 * uint64_t(pageSize);
+  const uint64_t physical = platform::PhysicalMemoryBytes();
+  return physical == 0 ? uint64_t(1) << 30 : physical / 4;
 }
 
 uint64_t MemoryBudgetBytes() {
