@@ -14,9 +14,9 @@ RunClaims::RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<
   for (size_t i = 0; i < files.size(); ++i) {
     names_.push_back(landscapes[i].path);
     plans_.push_back(files[i].plan);
-    keepSources_.push_back(!landscapes[i].outputFolder.empty());
-    for (const std::string& key : files[i].inputs) inputs_.emplace(key, i);
     const scenario::ScenarioPlan& plan = files[i].plan;
+    keepSources_.push_back(!plan.outputFolder.empty());
+    for (const std::string& key : files[i].inputs) inputs_.emplace(key, i);
     std::vector<const scenario::PlannedInput*> read{&plan.landscape};
     for (int n = 1; n <= 9; ++n)
       if (plan.HasStrip(n)) read.push_back(&plan.strips[n]);

@@ -80,14 +80,15 @@ void ReadStripsAhead(const scenario::Scenario& s, scenario::RunLog& log) {
 
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, scenario::RunLog& log,
              const DamageOf& damage, Outcome& outcome) {
-  scenario::Scenario s;
-  s.OutputFolder = landscape.outputFolder;
-  // The files as the run found them; the load takes the headers already read from there.
-  s.Plan = settings.claims ? settings.claims->Plan(index) : scenario::MakePlan(landscape.path, landscape.outputFolder);
+  // The plan: the files as the run found them when it grouped its scenarios (planned once; the
+  // save checks them again under its folder's lock).
+  scenario::ScenarioPlan plan =
+      settings.claims ? settings.claims->Plan(index) : scenario::MakePlan(landscape.path, landscape.outputFolder);
   // What the scenario will need, known from its headers, is reserved before it starts: a
   // worker waits while others hold the budget, so that -j never multiplies the peak.
-  const scenario::MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
-  scenario::Load(s, log, landscape.path);
+  const scenario::MemoryReservation reservation(scenario::EstimateScenarioMemory(plan));
+  scenario::Scenario s;
+  scenario::Load(s, log, std::move(plan));
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
   if (settings.strict) {
