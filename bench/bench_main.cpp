@@ -76,7 +76,7 @@ std::string Join(const std::string& folder, const std::string& name) { return (f
 
 // Saves once and keeps what was written, name and bytes.
 void PrimeSave(SaveCase& c, const std::string& landscape) {
-  scenario::Load(c.scenario, c.progress, landscape);
+  scenario::Load(c.scenario, c.progress, scenario::MakePlan(landscape));
   scenario::Save(c.scenario, c.progress);
   c.landscapeAsJpeg = !scenario::LandscapeSavedAsBitmap(c.scenario.StripForm, c.scenario.LandscapeKind);
   for (const std::string& planned : scenario::PlannedOutputs(c.scenario)) {

@@ -79,7 +79,7 @@ void ConvertScenariosInFolder(benchmark::State& state) {
     for (const std::string& landscape : chosen) {
       scenario::RunLog progress;
       scenario::Scenario s;
-      scenario::Load(s, progress, landscape);
+      scenario::Load(s, progress, scenario::MakePlan(landscape));
       scenario::Save(s, progress);
     }
   }

@@ -33,7 +33,7 @@ int RunPeakSave(const std::string& landscape) {
   try {
     scenario::RunLog progress;
     scenario::Scenario s;
-    scenario::Load(s, progress, landscape);
+    scenario::Load(s, progress, scenario::MakePlan(landscape));
     const long load = PeakResidentKiB();
     const bool separated = ResetPeakResident();
     scenario::Save(s, progress);

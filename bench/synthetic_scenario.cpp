@@ -272,7 +272,7 @@ ScenarioFiles MakeScenarioFiles(const std::string& parent) {
   {
     scenario::RunLog progress;
     scenario::Scenario s;
-    scenario::Load(s, progress, f.maskLandscape);
+    scenario::Load(s, progress, scenario::MakePlan(f.maskLandscape));
     scenario::Save(s, progress);
   }
   for (const auto& entry : fs::directory_iterator(folder)) {

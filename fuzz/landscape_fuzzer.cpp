@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scenario::Scenario s;
   SetDisplayBitsPerPixel(32);
   try {
-    scenario::Load(s, progress, path);
+    scenario::Load(s, progress, scenario::MakePlan(path));
   } catch (const Exception&) {
     return 0;  // refused with a message
   }

@@ -171,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   scenario::RunLog progress;
   scenario::Scenario s;
   try {
-    scenario::Load(s, progress, fuzzing::InScratch(std::string(land.base) + land.ext));
+    scenario::Load(s, progress, scenario::MakePlan(fuzzing::InScratch(std::string(land.base) + land.ext)));
   } catch (const Exception&) {
     return 0;  // strip 1 refused with a message
   }

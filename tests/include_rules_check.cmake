@@ -37,7 +37,21 @@ set(cases
     "src/scenario/plan.cpp|layout/window_layout.h|src/scenario may not use src/layout"
     "src/layout/window_layout.h|<QRect>|the toolkit belongs to src/app and src/controls"
     "src/scenario/plan.cpp|<QString>|the toolkit belongs to src/app and src/controls"
-    "src/graphics/model/canvas.cpp|<QImage>|the toolkit belongs to src/app and src/controls")
+    "src/graphics/model/canvas.cpp|<QImage>|the toolkit belongs to src/app and src/controls"
+    # The operating system is reached through src/files and src/platform alone.
+    "src/files/names.cpp|<sys/stat.h>|ok"
+    "src/platform/signals.cpp|<csignal>|ok"
+    "src/app/main.cpp|<filesystem>|ok"
+    "tests/files/files_test.cpp|<unistd.h>|ok"
+    "src/graphics/memory/memory_budget.cpp|platform/physical_memory.h|ok"
+    "src/batch/run.cpp|platform/processors.h|ok"
+    "src/batch/collect.cpp|<filesystem>|only src/files and src/platform talk to the operating system"
+    "src/batch/main.cpp|<fcntl.h>|only src/files and src/platform talk to the operating system"
+    "src/scenario/loading.cpp|<sys/types.h>|only src/files and src/platform talk to the operating system"
+    "src/graphics/memory/memory_budget.cpp|<unistd.h>|only src/files and src/platform talk to the operating system"
+    "src/errors/system_text.cpp|<dirent.h>|only src/files and src/platform talk to the operating system"
+    "src/scenario/saving.cpp|<unistd.h>|only src/files and src/platform talk to the operating system"
+    "src/platform/processors.cpp|files/files.h|src/platform may not use src/files")
 
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")

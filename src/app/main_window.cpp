@@ -280,7 +280,9 @@ void TftMain::bLadClick(QObject*) {
   });
   const std::optional<std::string> chosen = ChooseLandscape();
   if (!chosen) return;
-  scenario::Load(scenario_, *this, *chosen);
+  // The scenario's files planned once; the header facts of files unchanged since the last
+  // load are kept.
+  scenario::Load(scenario_, *this, scenario::MakePlan(*chosen, {}, &scenario_.Plan));
   LayOutForStrip();
 }
 

@@ -1,21 +1,22 @@
 #include "batch/claims.h"
 
-#include <filesystem>
-
 #include "errors/shown_name.h"
 #include "files/files.h"
+#include "files/path_text.h"
 
 namespace batch {
 
 using errors::ShownName;
 
-RunClaims::RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<Landscape>& landscapes) {
+RunClaims::RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<Landscape>& landscapes,
+                     files::RealFolders& folders)
+    : folders_(folders) {
   for (size_t i = 0; i < files.size(); ++i) {
     names_.push_back(landscapes[i].path);
     plans_.push_back(files[i].plan);
-    keepSources_.push_back(!landscapes[i].outputFolder.empty());
-    for (const std::string& key : files[i].inputs) inputs_.emplace(key, i);
     const scenario::ScenarioPlan& plan = files[i].plan;
+    keepSources_.push_back(!plan.outputFolder.empty());
+    for (const std::string& key : files[i].inputs) inputs_.emplace(key, i);
     std::vector<const scenario::PlannedInput*> read{&plan.landscape};
     for (int n = 1; n <= 9; ++n)
       if (plan.HasStrip(n)) read.push_back(&plan.strips[n]);
@@ -38,7 +39,7 @@ std::string RunClaims::Refusal(size_t i, const std::string& path, const Input& i
 std::string RunClaims::Claim(size_t i, const std::vector<scenario::PlannedOutput>& outputs) {
   std::vector<std::string> keys;
   for (const scenario::PlannedOutput& out : outputs)
-    keys.push_back(FileKey(plans_[i].WriteFolder(), std::filesystem::path(out.path).filename().string()));
+    keys.push_back(FileKey(folders_, plans_[i].WriteFolder(), files::FileNameOf(out.path)));
   std::lock_guard lock(mutex_);
   for (size_t k = 0; k < outputs.size(); ++k) {
     const std::string& path = outputs[k].path;

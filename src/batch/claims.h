@@ -15,8 +15,9 @@ namespace batch {
 class RunClaims {
  public:
   // files[i] and landscapes[i] belong to scenario i. With -o (keepSources) a scenario may
-  // not write its own sources either.
-  RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<Landscape>& landscapes);
+  // not write its own sources either. The folders are the run's, as FilesOf resolved them.
+  RunClaims(const std::vector<ScenarioFiles>& files, const std::vector<Landscape>& landscapes,
+            files::RealFolders& folders);
 
   // Scenario i is about to write these outputs into its plan's write folder. Returns why it
   // must not, or an empty text after claiming them for it. An output is an input when it
@@ -35,6 +36,7 @@ class RunClaims {
   // Why scenario i must not write output (named path), which is this input; empty if it may.
   std::string Refusal(size_t i, const std::string& path, const Input& input) const;
 
+  files::RealFolders& folders_;
   std::vector<std::string> names_;                       // landscape of each scenario
   std::vector<scenario::ScenarioPlan> plans_;
   std::vector<bool> keepSources_;                        // scenario has an output folder

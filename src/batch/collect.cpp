@@ -1,10 +1,5 @@
 #include "batch/collect.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,15 +8,17 @@
 #include "errors/errors.h"
 #include "errors/shown_name.h"
 #include "files/chosen_folder.h"
+#include "files/entry_facts.h"
 #include "files/files.h"
+#include "files/folder_entries.h"
 #include "files/name_text.h"
+#include "files/path_text.h"
 #include "scenario/engine.h"
 #include "scenario/names.h"
 
 namespace batch {
 namespace {
 
-namespace fs = std::filesystem;
 using files::UpperCase;
 
 // A landscape name (upper-cased) that a save of another landscape could write, with the strip
@@ -45,119 +42,94 @@ std::vector<PossibleOutput> PossibleLandscapeOutputs(const std::string& upperNam
 
 struct Search {
   const Options& options;
-  fs::path outputFolder;           // canonical, or empty
+  std::string outputFolder;        // real, or empty
   std::vector<Landscape>* found;
   std::vector<std::string>* notes;
   std::vector<std::string>* unreadable;  // folders that could not be read, each by name and why
 
-  bool IsOutputFolder(const fs::path& folder) const {
-    std::error_code ec;
-    return !outputFolder.empty() && fs::equivalent(folder, outputFolder, ec);
+  bool IsOutputFolder(const std::string& folder) const {
+    return !outputFolder.empty() && files::SameEntry(folder, outputFolder);
   }
 
   // False when the folder could not be read (access denied, a path too long, a folder gone
   // meanwhile): said on the errors by name, and the rest of the search goes on.
-  bool Folder(const fs::path& folder, const fs::path& given, bool recursive) {
-    std::vector<fs::directory_entry> entries;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-    // A folder that may be read but not searched lists its names, yet none of them can be
-    // opened: said once for the folder instead of once for each of its scenarios.
-    struct stat st;
-    if (!ec && !entries.empty() && ::lstat(entries.front().path().c_str(), &st) != 0 && errno == EACCES)
-      ec = std::error_code(EACCES, std::generic_category());
-    if (ec) {
-      unreadable->push_back(errors::ShownName(folder.string()) + ": " + errors::SystemText(ec.value()));
+  bool Folder(const std::string& folder, const std::string& given, bool recursive) {
+    std::vector<files::FolderEntry> entries;
+    if (const int why = files::ListFolder(folder, entries); why != 0) {
+      unreadable->push_back(errors::ShownName(folder) + ": " + errors::SystemText(why));
       return false;
     }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
 
     std::set<std::string> regularFiles;  // upper-cased names
-    for (const auto& e : entries)
-      if (e.is_regular_file(ec)) regularFiles.insert(UpperCase(e.path().filename().string()));
+    for (const files::FolderEntry& e : entries)
+      if (e.file) regularFiles.insert(UpperCase(e.name));
 
-    std::vector<fs::path> candidates;
-    for (const auto& e : entries) {
-      const std::string upper = UpperCase(e.path().filename().string());
-      if (!e.is_regular_file(ec) || !scenario::IsLandscapeName(upper)) continue;
+    std::vector<const files::FolderEntry*> candidates;
+    for (const files::FolderEntry& e : entries) {
+      const std::string upper = UpperCase(e.name);
+      if (!e.file || !scenario::IsLandscapeName(upper)) continue;
       const std::string stem = upper.substr(0, upper.size() - files::ExtractFileExt(upper).size());
-      if (regularFiles.count(scenario::StripName(stem, 1, true))) candidates.push_back(e.path());
+      if (regularFiles.count(scenario::StripName(stem, 1, true))) candidates.push_back(&e);
     }
 
     // Which candidates could write which landscape name, from strips of which form.
     std::map<std::string, std::vector<std::pair<size_t, scenario::StripForm>>> writers;
     for (size_t i = 0; i < candidates.size(); ++i)
-      for (const PossibleOutput& out : PossibleLandscapeOutputs(UpperCase(candidates[i].filename().string())))
+      for (const PossibleOutput& out : PossibleLandscapeOutputs(UpperCase(candidates[i]->name)))
         writers[out.name].emplace_back(i, out.writerForm);
     // Strip forms, read only where a name could be an earlier output.
     std::map<size_t, std::optional<scenario::StripForm>> forms;
     const auto formOf = [&](size_t i) -> const std::optional<scenario::StripForm>& {
-      if (!forms.count(i)) forms[i] = scenario::StripFormOf(candidates[i].string());
+      if (!forms.count(i)) forms[i] = scenario::StripFormOf(candidates[i]->path);
       return forms[i];
     };
     for (size_t i = 0; i < candidates.size(); ++i) {
-      const fs::path& c = candidates[i];
+      const files::FolderEntry& c = *candidates[i];
       // A landscape another one writes is that one's earlier output when its strips are in the
       // form that one's save gives (and so the opposite of that one's own). In the same form
       // as the writer's, it is a scenario of its own, whose files the run's claims protect.
       // Where a form cannot be read, it counts as an earlier output.
-      const fs::path* writer = nullptr;
-      if (const auto it = writers.find(UpperCase(c.filename().string())); it != writers.end())
+      const files::FolderEntry* writer = nullptr;
+      if (const auto it = writers.find(UpperCase(c.name)); it != writers.end())
         for (const auto& [w, writerForm] : it->second) {
           if (w == i) continue;
           const auto& cForm = formOf(i);
           const auto& wForm = formOf(w);
           if (!cForm || !wForm || (*wForm == writerForm && *cForm != writerForm)) {
-            writer = &candidates[w];
+            writer = candidates[w];
             break;
           }
         }
       if (writer) {
-        notes->push_back(errors::ShownName(c.string()) + ": übersprungen, " + errors::ShownName(writer->filename().string()) +
+        notes->push_back(errors::ShownName(c.path) + ": übersprungen, " + errors::ShownName(writer->name) +
                          " in diesem Ordner kann diese Datei schreiben");
         continue;
       }
-      Landscape l{c.string(), {}};
-      if (!options.outputDir.empty()) {
-        const fs::path below = fs::relative(folder, given, ec);
-        l.outputFolder = (below.empty() || below == "." ? fs::path(options.outputDir)
-                                                         : fs::path(options.outputDir) / below)
-                             .string();
-      }
+      Landscape l{c.path, {}};
+      if (!options.outputDir.empty()) l.outputFolder = files::JoinPath(options.outputDir, files::FolderBelow(folder, given));
       found->push_back(std::move(l));
     }
 
     if (!recursive) return true;
-    for (const auto& e : entries)
-      if (!e.is_symlink(ec) && e.is_directory(ec) && !IsOutputFolder(e.path())) Folder(e.path(), given, true);
+    for (const files::FolderEntry& e : entries)
+      if (e.folder && !IsOutputFolder(e.path)) Folder(e.path, given, true);
     return true;
   }
 };
-
-// 0 when an entry of that name exists (in any letter case), else the reason it cannot be
-// found: a denied access or a path too long is said as such, not as a missing file.
-int WhyMissing(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) return 0;
-  if (errno != ENOENT) return errno;
-  const std::string resolved = files::Resolve(path);
-  return resolved != path && ::lstat(resolved.c_str(), &st) == 0 ? 0 : ENOENT;
-}
 
 // One scenario named more than once (the same path spelt two ways, a folder and a file in
 // it) is converted once, where it is first named: the same landscape file (device and inode),
 // under the same name, in the same real folder, with its outputs going to the same folder.
 // Hard links of a landscape under other names or in other folders are scenarios of their own.
-void DropRepeated(std::vector<Landscape>& landscapes) {
+void DropRepeated(std::vector<Landscape>& landscapes, files::RealFolders& folders) {
   std::set<std::tuple<long long, long long, std::string, std::string, std::string>> seen;
   std::vector<Landscape> kept;
   for (Landscape& l : landscapes) {
     const files::ChosenFolder where(l.path);
     const files::FileStamp file = files::StampOf(where.Chosen());
-    std::error_code ec;
-    const std::string folder = fs::weakly_canonical(where.Folder(), ec).string();
-    const std::string output = fs::weakly_canonical(l.outputFolder.empty() ? where.Folder() : l.outputFolder, ec).string();
-    const std::string name = UpperCase(fs::path(l.path).stem().string());
+    const std::string folder = folders.Of(where.Folder());
+    const std::string output = folders.Of(l.outputFolder.empty() ? where.Folder() : l.outputFolder);
+    const std::string name = UpperCase(files::StemOf(l.path));
     if (file.exists && !seen.emplace(file.dev, file.ino, folder, name, output).second) continue;
     kept.push_back(std::move(l));
   }
@@ -166,13 +138,11 @@ void DropRepeated(std::vector<Landscape>& landscapes) {
 
 }  // namespace
 
-Collection CollectLandscapes(const Options& options) {
+Collection CollectLandscapes(const Options& options, files::RealFolders& folders) {
   Collection c;
-  fs::path outputFolder;
-  std::error_code ec;
-  if (!options.outputDir.empty()) outputFolder = fs::weakly_canonical(options.outputDir, ec);
+  const std::string outputFolder = options.outputDir.empty() ? std::string() : folders.Of(options.outputDir);
   for (const std::string& path : options.paths) {
-    if (fs::is_directory(path, ec)) {
+    if (files::IsFolder(path)) {
       Search search{options, outputFolder, &c.landscapes, &c.notes, &c.errors};
       const size_t before = c.landscapes.size();
       if (!search.Folder(path, path, options.recursive) || c.landscapes.size() != before) continue;
@@ -185,13 +155,13 @@ Collection CollectLandscapes(const Options& options) {
                                 : "; mit -r würden " + std::to_string(deeper.size()) + " in Unterordnern gefunden";
       }
       c.errors.push_back(error);
-    } else if (const int why = WhyMissing(path); why != 0) {
+    } else if (const int why = files::WhyMissing(path); why != 0) {
       c.errors.push_back(errors::ShownName(path) + ": " + errors::SystemText(why));
     } else {
       c.landscapes.push_back({path, options.outputDir});
     }
   }
-  DropRepeated(c.landscapes);
+  DropRepeated(c.landscapes, folders);
   return c;
 }
 

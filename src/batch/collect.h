@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "batch/options.h"
+#include "files/real_folders.h"
 
 namespace batch {
 
@@ -26,7 +27,7 @@ struct Collection {
 // form that save gives, is passed over, so that a second run never converts the outputs of
 // the first. A missing path, a folder without
 // scenarios, and a folder that cannot be read (given, or found under -r) is an error; the
-// search goes on with the rest.
-Collection CollectLandscapes(const Options& options);
+// search goes on with the rest. Folders are resolved through the run's folders.
+Collection CollectLandscapes(const Options& options, files::RealFolders& folders);
 
 }  // namespace batch

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 
 #include "errors/shown_name.h"
+#include "files/entry_facts.h"
 #include "files/files.h"
 #include "files/make_folders.h"
 #include "scenario/engine.h"
@@ -17,8 +17,6 @@
 
 namespace batch {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The file being worked on, as the run named it last; before any, the landscape as given.
 std::string CurrentFile(const scenario::RunLog& log, const std::string& landscape) {
@@ -82,14 +80,15 @@ void ReadStripsAhead(const scenario::Scenario& s, scenario::RunLog& log) {
 
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, scenario::RunLog& log,
              const DamageOf& damage, Outcome& outcome) {
-  scenario::Scenario s;
-  s.OutputFolder = landscape.outputFolder;
-  // The files as the run found them; the load takes the headers already read from there.
-  s.Plan = settings.claims ? settings.claims->Plan(index) : scenario::MakePlan(landscape.path, landscape.outputFolder);
+  // The plan: the files as the run found them when it grouped its scenarios (planned once; the
+  // save checks them again under its folder's lock).
+  scenario::ScenarioPlan plan =
+      settings.claims ? settings.claims->Plan(index) : scenario::MakePlan(landscape.path, landscape.outputFolder);
   // What the scenario will need, known from its headers, is reserved before it starts: a
   // worker waits while others hold the budget, so that -j never multiplies the peak.
-  const scenario::MemoryReservation reservation(scenario::EstimateScenarioMemory(s.Plan));
-  scenario::Load(s, log, landscape.path);
+  const scenario::MemoryReservation reservation(scenario::EstimateScenarioMemory(plan));
+  scenario::Scenario s;
+  scenario::Load(s, log, std::move(plan));
   outcome.kind = s.LandscapeKind;
   outcome.form = s.StripForm;
   if (settings.strict) {
@@ -125,11 +124,7 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
   outcome.landscape = landscape.path;
   scenario::RunLog log;
   // Every file put in place, also those a failure in the final renames leaves behind.
-  log.onWritten = [&outcome](const std::string& path) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    outcome.outputs.push_back({path, ec ? std::nullopt : std::optional<uint64_t>(size)});
-  };
+  log.onWritten = [&outcome](const std::string& path) { outcome.outputs.push_back({path, files::SizeOf(path)}); };
   DamageOf damage(log, landscape.path);
   try {
     Convert(landscape, index, settings, log, damage, outcome);

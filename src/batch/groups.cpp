@@ -1,21 +1,14 @@
 #include "batch/groups.h"
 
-#include <filesystem>
 #include <map>
 #include <numeric>
 
 #include "files/name_text.h"
+#include "files/path_text.h"
 #include "scenario/names.h"
 
 namespace batch {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string FolderOf(const std::string& path) {
-  const fs::path parent = fs::path(path).parent_path();
-  return parent.empty() ? "." : parent.string();
-}
 
 // Union-find over scenario numbers.
 struct Sets {
@@ -33,26 +26,23 @@ struct Sets {
 
 }  // namespace
 
-std::string FileKey(const std::string& folder, const std::string& name) {
-  std::error_code ec;
-  fs::path real = fs::weakly_canonical(folder.empty() ? "." : folder, ec);
-  if (ec) real = fs::absolute(folder, ec).lexically_normal();
-  return (real / files::UpperCase(name)).string();
+std::string FileKey(files::RealFolders& folders, const std::string& folder, const std::string& name) {
+  return files::JoinPath(folders.Of(folder), files::UpperCase(name));
 }
 
 std::string OutputFolderOf(const Landscape& landscape) {
-  return landscape.outputFolder.empty() ? FolderOf(landscape.path) : landscape.outputFolder;
+  return landscape.outputFolder.empty() ? files::ParentFolderOf(landscape.path) : landscape.outputFolder;
 }
 
-ScenarioFiles FilesOf(const Landscape& landscape) {
+ScenarioFiles FilesOf(const Landscape& landscape, files::RealFolders& folders) {
   ScenarioFiles files;
   files.plan = scenario::MakePlan(landscape.path, landscape.outputFolder);
   const scenario::ScenarioPlan& plan = files.plan;
-  files.inputs.push_back(FileKey(plan.folder, fs::path(plan.landscape.path).filename().string()));
+  files.inputs.push_back(FileKey(folders, plan.folder, files::FileNameOf(plan.landscape.path)));
   for (int n = 1; n <= 9; ++n)
-    if (plan.HasStrip(n)) files.inputs.push_back(FileKey(plan.folder, fs::path(plan.strips[n].path).filename().string()));
+    if (plan.HasStrip(n)) files.inputs.push_back(FileKey(folders, plan.folder, files::FileNameOf(plan.strips[n].path)));
   for (const std::string& name : scenario::PossibleOutputNames(plan))
-    files.outputs.push_back(FileKey(plan.WriteFolder(), name));
+    files.outputs.push_back(FileKey(folders, plan.WriteFolder(), name));
   return files;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch/collect.h"
+#include "files/real_folders.h"
 #include "scenario/plan.h"
 
 namespace batch {
@@ -13,7 +14,8 @@ namespace batch {
 // One text for every spelling of one directory entry: the real folder (links resolved, its
 // letter case kept: two folders whose names differ only in case are two folders), then the
 // name with the letters a-z upper-cased (the program finds a name in any letter case).
-std::string FileKey(const std::string& folder, const std::string& name);
+// Each folder is resolved once per run, through the run's folders.
+std::string FileKey(files::RealFolders& folders, const std::string& folder, const std::string& name);
 
 // The folder that holds the landscape's outputs: its output folder, or the landscape's own.
 std::string OutputFolderOf(const Landscape& landscape);
@@ -23,7 +25,7 @@ struct ScenarioFiles {
   std::vector<std::string> inputs;   // keys of the landscape and each strip 1 to 9 that exists
   std::vector<std::string> outputs;  // keys of every file a save could write, in both strip forms
 };
-ScenarioFiles FilesOf(const Landscape& landscape);
+ScenarioFiles FilesOf(const Landscape& landscape, files::RealFolders& folders);
 
 // Scenarios that share any file, input or output, in one group; each group in input order,
 // the groups in the order of their first scenario.

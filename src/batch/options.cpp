@@ -1,14 +1,12 @@
 #include "batch/options.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
 #include "batch/text_format.h"
 #include "errors/shown_name.h"
-
-#include <sched.h>
-#include <unistd.h>
-
-#include <charconv>
-#include <algorithm>
-#include <limits>
+#include "platform/processors.h"
 
 namespace batch {
 namespace {
@@ -137,14 +135,7 @@ std::optional<uint64_t> ParseSize(const std::string& text) {
   return number << shift;
 }
 
-int DefaultJobs() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-    return std::min(CPU_COUNT(&allowed), 256);
-  const long online = sysconf(_SC_NPROCESSORS_ONLN);  // more processors than a cpu_set_t holds
-  return online > 0 ? int(std::min(online, 256L)) : 1;
-}
+int DefaultJobs() { return platform::UsableProcessors(); }
 
 std::string Usage() {
   constexpr size_t kWidth = 79, kIndent = 24;  // lines stay within an 80-column terminal

@@ -21,14 +21,16 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, TerminalWi
   const auto start = std::chrono::steady_clock::now();
   if (options.maxMemory) scenario::SetMemoryBudgetBytes(*options.maxMemory);
   Reporter report(options, out, err, std::move(progressWidth));
-  const Collection collection = CollectLandscapes(options);
+  // Each folder is resolved once in the run, however many files it holds.
+  files::RealFolders folders;
+  const Collection collection = CollectLandscapes(options, folders);
   for (const std::string& note : collection.notes) report.Note(note);
   for (const std::string& error : collection.errors) report.Error(error);
   bool allOk = collection.errors.empty();
 
   const std::vector<Landscape>& landscapes = collection.landscapes;
   std::vector<ScenarioFiles> files;
-  for (const Landscape& l : landscapes) files.push_back(FilesOf(l));
+  for (const Landscape& l : landscapes) files.push_back(FilesOf(l, folders));
   // Scenarios that share a file run one after the other, in input order, in one chain.
   const std::vector<std::vector<size_t>> chains = IndependentGroups(files);
 
@@ -41,7 +43,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, TerminalWi
     return allOk && !outputFailed ? 0 : 1;
   }
 
-  RunClaims claims(files, landscapes);
+  RunClaims claims(files, landscapes, folders);
   const ConvertSettings settings{options.dryRun, options.noClobber, options.strict, &claims};
   std::vector<std::optional<Outcome>> results(landscapes.size());
   std::mutex mutex;

@@ -9,12 +9,14 @@
 
 namespace scenario {
 
-// Load the scenario of the chosen landscape: plan its files, read the landscape and strip 1,
-// set names and codes, read the strip form. The scenario is read into a state of its own
-// that takes the place of the old one only when all of it has been read: a failing load
-// raises and leaves the state as it was before (the earlier scenario, or none). Header facts
-// of s.Plan for files that have not changed are kept.
-void Load(Scenario& s, Progress& progress, const std::string& chosen);
+// Load the scenario of a plan (MakePlan of the chosen landscape, made once for the scenario,
+// with s.Plan as the earlier plan where header facts of unchanged files are to be kept):
+// read the planned landscape and strip 1, set names and codes, read the strip form. The plan
+// is taken as it is; a save checks it again under its folder's lock. The scenario is read
+// into a state of its own that takes the place of the old one only when all of it has been
+// read: a failing load raises and leaves the state as it was before (the earlier scenario,
+// or none).
+void Load(Scenario& s, Progress& progress, ScenarioPlan plan);
 
 // Convert the strip (Strip) in the direction of the strip form, in place, using
 // Replacements and StripAsItWas as scratch pictures and, from mask to keyed form, the

@@ -1,11 +1,11 @@
 #include "scenario/error_text.h"
 
-#include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "errors/errors.h"
 #include "errors/shown_name.h"
+#include "files/entry_facts.h"
 #include "graphics/jpeg/jpeg_messages.h"
 
 namespace scenario {
@@ -30,11 +30,9 @@ std::string Message(std::exception_ptr error, const std::string& file) {
     return e.what();
   } catch (const std::bad_alloc&) {
     return errors::OutOfResourcesText();
-  } catch (const std::filesystem::filesystem_error& e) {
-    const std::string path = e.path1().string();
-    return (path.empty() ? "" : errors::ShownName(path) + ": ") + SystemErrorText(e.code(), e.what());
   } catch (const std::system_error& e) {
-    return SystemErrorText(e.code(), e.what());
+    const std::string path = files::PathOfError(e);  // a file-system error names its path
+    return (path.empty() ? "" : errors::ShownName(path) + ": ") + SystemErrorText(e.code(), e.what());
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {

@@ -51,15 +51,17 @@ TBitmap& LoadStrip(Scenario& s, Progress& progress, const std::string& file) {
   return strip;
 }
 
-void Load(Scenario& s, Progress& progress, const std::string& chosen) {
-  // Every file is found whatever the case of its name on disk, in the folder where the chosen
-  // file lies. The plan is made before the files are read: a file replaced while it is read
-  // counts as changed.
+void Load(Scenario& s, Progress& progress, ScenarioPlan plan) {
+  // The plan was made before the files are read: a file replaced while it is read counts as
+  // changed.
   Scenario loaded;
-  loaded.OutputFolder = s.OutputFolder;
-  loaded.Plan = MakePlan(chosen, s.OutputFolder, &s.Plan);
+  loaded.Plan = std::move(plan);
   ReadPlanned(loaded, progress);
   s = std::move(loaded);
+}
+
+void Load(Scenario& s, Progress& progress, const std::string& chosen) {
+  Load(s, progress, MakePlan(chosen, s.Plan.outputFolder, &s.Plan));
 }
 
 }  // namespace scenario

@@ -12,7 +12,6 @@
 namespace scenario {
 
 struct Scenario {
-  std::string OutputFolder;  // where a save writes; empty: the folder of the landscape
   // The two codes a load sets (named with their types, hence the qualified type names).
   scenario::LandscapeKind LandscapeKind = scenario::LandscapeKind::Bitmap16;
   scenario::StripForm StripForm = scenario::StripForm::Keyed;

@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   SetDisplayBitsPerPixel(24);
   scenario::RunLog progress;
   scenario::Scenario s;
-  scenario::Load(s, progress, files.maskLandscape);
+  scenario::Load(s, progress, scenario::MakePlan(files.maskLandscape));
   const TBitmap& land = s.Landscape.Bitmap();
   const auto landAt = [&](int x, int y) {
     uint8_t bgr[3];

@@ -99,7 +99,7 @@ inline std::vector<uint32_t> EngineConvertedStrip(const std::string& landscape) 
   scenario::RunLog progress;
   SetDisplayBitsPerPixel(24);
   scenario::Scenario s;
-  scenario::Load(s, progress, landscape);
+  scenario::Load(s, progress, scenario::MakePlan(landscape));
   scenario::Convert(s);
   const TBitmap& b = s.Strip.Bitmap();
   std::vector<uint32_t> rgb;

@@ -86,7 +86,7 @@ class HostileFolder : public ::testing::Test {
     scenario::Scenario s;
     scenario::RunLog window;
     return test_support::ErrorOf([&] {
-      scenario::Load(s, window, landscape);
+      scenario::Load(s, window, scenario::MakePlan(landscape));
       scenario::Save(s, window);
     });
   }

@@ -282,7 +282,7 @@ TEST_F(HostileFolders, a_save_started_in_the_middle_of_a_save_of_the_same_window
       if (nested++ == 0) scenario::Save(s, w);  // the save button pressed again while saving
     };
     try {
-      scenario::Load(s, w, Path("scen/hafen.bmp"));
+      scenario::Load(s, w, scenario::MakePlan(Path("scen/hafen.bmp")));
       scenario::Save(s, w);
     } catch (const Exception&) {
       return 1;
@@ -415,7 +415,7 @@ TEST_F(HostileFolders, a_save_finding_its_scenario_saved_in_place_by_another_sin
   PutScenario("scen", "HAFEN##A");
   scenario::Scenario s;
   scenario::RunLog window;
-  scenario::Load(s, window, chosen);
+  scenario::Load(s, window, scenario::MakePlan(chosen));
   ASSERT_EQ(Convert(chosen), "");  // another saves the scenario in place meanwhile
   scenario::Save(s, window);
   EXPECT_TRUE(Take(root_) == serial) << Changed(serial, Take(root_)).size() << " entries differ";
@@ -425,7 +425,7 @@ TEST_F(HostileFolders, a_save_finding_its_scenario_saved_in_place_by_another_sin
   Clear(root_);
   PutScenario("scen", "HAFEN##A");
   scenario::Scenario own;
-  scenario::Load(own, window, chosen);
+  scenario::Load(own, window, scenario::MakePlan(chosen));
   window.started.clear();
   scenario::Save(own, window);
   const std::vector<std::string> firstSave = window.started;  // judged, written, named; nothing read

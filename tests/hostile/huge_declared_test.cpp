@@ -80,7 +80,7 @@ Outcome InChild(const std::string& landscape, uint64_t budget, bool save) {
     const std::string message = test_support::ErrorOf([&] {
       scenario::Scenario s;
       scenario::RunLog progress;
-      scenario::Load(s, progress, landscape);
+      scenario::Load(s, progress, scenario::MakePlan(landscape));
       if (save) scenario::Save(s, progress);
     });
     const uint64_t peak = StatusKb("VmHWM");

@@ -29,7 +29,7 @@ std::vector<uint8_t> Jpeg(int w, int h) {
 
 std::string ErrorOf(Scenario& s, const std::string& chosen) {
   RunLog log;
-  return test_support::ErrorOf([&] { Load(s, log, chosen); });
+  return test_support::ErrorOf([&] { Load(s, log, MakePlan(chosen, {}, &s.Plan)); });
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ TEST(Loading, finds_lower_case_files_and_sets_the_whole_state) {
   dir.Put("hafen.qx1", fixture::MaskStrip1(MaskStrip(40, 20)));
   Scenario s;
   RunLog log;
-  Load(s, log, dir / "hafen.bmp");
+  Load(s, log, MakePlan(dir / "hafen.bmp"));
   EXPECT_EQ(s.BaseName(), Shout(dir / "hafen"));
   EXPECT_EQ(s.BaseExt(), ".BMP");
   EXPECT_EQ(s.LandscapeKind, LandscapeKind::Bitmap256);
@@ -73,7 +73,7 @@ TEST(Loading, strip_form_follows_strip_one) {
     dir.Put("A.QX1", c.w >= 5 ? fixture::Strip24(strip) : fixture::Bmp24(c.w, c.h, [](int, int) { return clBlack; }));
     Scenario s;
     RunLog log;
-    Load(s, log, dir / "a.bmp");
+    Load(s, log, MakePlan(dir / "a.bmp"));
     EXPECT_EQ(s.StripForm, c.form) << c.w << "x" << c.h;
   }
 }

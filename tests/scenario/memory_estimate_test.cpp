@@ -129,7 +129,7 @@ TEST(MemoryEstimate, covers_the_peak_of_load_and_save_for_every_landscape_kind_a
         MemoryReservation reservation(estimate);
         Scenario s;
         RunLog window;
-        ASSERT_NO_THROW(Load(s, window, dir / c.file));
+        ASSERT_NO_THROW(Load(s, window, MakePlan(dir / c.file)));
         EXPECT_EQ(s.StripForm, masks ? StripForm::Mask : StripForm::Keyed);
         ASSERT_NO_THROW(Save(s, window));
         peak = reservation.PeakChargedBytes();
@@ -177,7 +177,7 @@ TEST(MemoryEstimate, leaves_unreadable_files_to_the_load) {
     Scenario s;
     RunLog window;
     try {
-      Load(s, window, dir / "hafen.bmp");
+      Load(s, window, MakePlan(dir / "hafen.bmp"));
       ADD_FAILURE() << "loaded";
     } catch (const Exception& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

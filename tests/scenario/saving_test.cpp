@@ -41,7 +41,7 @@ void ExpectLandscape(const std::vector<uint8_t>& file, int w, int h) {
 struct Loaded {
   Scenario s;
   RunLog window;
-  explicit Loaded(const std::string& path) { Load(s, window, path); }
+  explicit Loaded(const std::string& path) { Load(s, window, MakePlan(path)); }
   std::string SaveError() {
     return test_support::ErrorOf([&] { Save(s, window); });
   }
@@ -267,7 +267,7 @@ TEST(Saving, after_a_failed_load_writes_nothing) {
   dir.Put("hafen.bmp", fixture::Bmp24(20, 20, Land));
   Scenario s;
   RunLog window;
-  EXPECT_THROW(Load(s, window, dir / "hafen.bmp"), EFOpenError);  // strip 1 is missing
+  EXPECT_THROW(Load(s, window, MakePlan(dir / "hafen.bmp")), EFOpenError);  // strip 1 is missing
   Save(s, window);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"hafen.bmp"});
   EXPECT_TRUE(PlannedOutputs(s).empty());

@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "errors/errors.h"
-#include "graphics/memory/per_thread.h"
-#include "graphics/memory/system_pages.h"
+#include "platform/physical_memory.h"
 
 // What a reservation (or the budget itself, for charges outside any reservation) holds.
 // While a reservation is open it holds the larger of what it reserved and what is charged
@@ -40,18 +39,13 @@ Budget& TheBudget() {
   return *budget;
 }
 
-// The reservation open on this thread, if any.
-struct OpenReservation {
-  std::shared_ptr<MemoryAccount> account;
-};
-std::shared_ptr<MemoryAccount>& ThisThreadsReservation() { return per_thread::OfThisThread<OpenReservation>().account; }
+thread_local std::shared_ptr<MemoryAccount> t_reservation;
 
 }  // namespace
 
 uint64_t DefaultMemoryBudgetBytes() {
-  const uint64_t physical = system_pages::PhysicalBytes();
-  if (physical == 0) return uint64_t(1) << 30;
-  return physical / 4;
+  const uint64_t physical = platform::PhysicalMemoryBytes();
+  return physical == 0 ? uint64_t(1) << 30 : physical / 4;
 }
 
 uint64_t MemoryBudgetBytes() {
@@ -80,7 +74,7 @@ MemoryReservation::MemoryReservation(uint64_t bytes) : account_(std::make_shared
   {
     std::unique_lock lock(b.mutex);
     if (bytes > b.limit) errors::ThrowOutOfResources();
-    if (ThisThreadsReservation()) {
+    if (t_reservation) {
       // Nested: waiting could be for this thread's own reservation, which would never end.
       if (b.used > b.limit - bytes) errors::ThrowOutOfResources();
     } else {
@@ -95,12 +89,12 @@ MemoryReservation::MemoryReservation(uint64_t bytes) : account_(std::make_shared
     b.used += bytes;
     ++b.openReservations;
   }
-  previous_ = std::move(ThisThreadsReservation());
-  ThisThreadsReservation() = account_;
+  previous_ = std::move(t_reservation);
+  t_reservation = account_;
 }
 
 MemoryReservation::~MemoryReservation() {
-  ThisThreadsReservation() = std::move(previous_);
+  t_reservation = std::move(previous_);
   Budget& b = TheBudget();
   {
     std::lock_guard lock(b.mutex);
@@ -124,7 +118,7 @@ uint64_t MemoryReservation::PeakChargedBytes() const {
 
 MemoryCharge::MemoryCharge(uint64_t bytes) {
   Budget& b = TheBudget();
-  std::shared_ptr<MemoryAccount> account = ThisThreadsReservation() ? ThisThreadsReservation() : b.direct;
+  std::shared_ptr<MemoryAccount> account = t_reservation ? t_reservation : b.direct;
   {
     std::lock_guard lock(b.mutex);
     const uint64_t before = account->Holds();

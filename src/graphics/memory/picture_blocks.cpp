@@ -7,13 +7,13 @@
 
 #include "graphics/memory/memory_budget.h"
 #include "graphics/memory/per_thread.h"
-#include "graphics/memory/system_pages.h"
+#include "platform/memory_pages.h"
 
 namespace picture_blocks {
 namespace {
 
-using system_pages::kHugePage;
-using system_pages::kPage;
+using platform::pages::kHugePage;
+using platform::pages::kPage;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
@@ -30,7 +30,7 @@ class Idle {
  public:
   ~Idle() { Clear(); }
   void Clear() {
-    for (const Block& b : blocks_) system_pages::Unmap(b.data, b.mapped);
+    for (const Block& b : blocks_) platform::pages::Unmap(b.data, b.mapped);
     blocks_.clear();
     g_idleBytes -= bytes_;
     bytes_ = 0;
@@ -62,7 +62,7 @@ class Idle {
       blocks_.erase(blocks_.begin());
       bytes_ -= oldest.mapped;
       g_idleBytes -= oldest.mapped;
-      system_pages::Unmap(oldest.data, oldest.mapped);
+      platform::pages::Unmap(oldest.data, oldest.mapped);
     }
   }
   size_t Bytes() const { return bytes_; }
@@ -86,7 +86,7 @@ uint8_t* Take(size_t size, bool zeroed, size_t* mapped) {
   if (size > SIZE_MAX - 2 * kHugePage) return nullptr;  // no rounding past the top of size_t
   if (zeroed) {
     *mapped = RoundUp(size, kPage);
-    return system_pages::Map(*mapped, false);
+    return platform::pages::Map(*mapped, false);
   }
   const bool huge = size >= kHugePage;
   *mapped = RoundUp(size, huge ? kHugePage : kPage);
@@ -95,14 +95,14 @@ uint8_t* Take(size_t size, bool zeroed, size_t* mapped) {
     *mapped = kept.mapped;
     return kept.data;
   }
-  return system_pages::Map(*mapped, huge);
+  return platform::pages::Map(*mapped, huge);
 }
 
 void Give(uint8_t* data, size_t mapped) noexcept {
   try {
     ThisThread().Keep({data, mapped});
   } catch (...) {  // no room to note it: give it back instead
-    system_pages::Unmap(data, mapped);
+    platform::pages::Unmap(data, mapped);
   }
 }
 

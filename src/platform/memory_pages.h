@@ -1,11 +1,11 @@
 #pragma once
-// What the picture memory asks of the operating system: whole pages, and how much physical
-// memory there is. One implementation per system (system_pages_posix.cpp, _windows.cpp).
+// Whole pages of memory straight from the operating system, for the picture memory. One
+// implementation per system (memory_pages_posix.cpp, memory_pages_windows.cpp).
 
 #include <cstddef>
 #include <cstdint>
 
-namespace system_pages {
+namespace platform::pages {
 
 inline constexpr size_t kPage = 4096;
 inline constexpr size_t kHugePage = size_t(2) << 20;
@@ -17,7 +17,4 @@ uint8_t* Map(size_t length, bool huge);
 // Gives back a block that Map returned, with the length it was asked for.
 void Unmap(uint8_t* data, size_t length) noexcept;
 
-// The physical memory of the machine in bytes; 0 when the system does not tell.
-uint64_t PhysicalBytes();
-
-}  // namespace system_pages
+}  // namespace platform::pages

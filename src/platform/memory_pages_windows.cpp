@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "graphics/memory/system_pages.h"
+#include "platform/memory_pages.h"
 
-namespace system_pages {
+namespace platform::pages {
 
 // Committed pages read as zero and take memory only once written. Huge pages need a privilege
 // that programs do not hold by default: blocks are made of small pages whatever is asked.
@@ -12,10 +12,4 @@ uint8_t* Map(size_t length, bool) {
 
 void Unmap(uint8_t* data, size_t) noexcept { ::VirtualFree(data, 0, MEM_RELEASE); }
 
-uint64_t PhysicalBytes() {
-  MEMORYSTATUSEX status{};
-  status.dwLength = sizeof status;
-  return ::GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
-}
-
-}  // namespace system_pages
+}  // namespace platform::pages

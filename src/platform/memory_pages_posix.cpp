@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "graphics/memory/system_pages.h"
+#include "platform/memory_pages.h"
 
-namespace system_pages {
+namespace platform::pages {
 namespace {
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
@@ -30,11 +30,4 @@ uint8_t* Map(size_t length, bool huge) {
 
 void Unmap(uint8_t* data, size_t length) noexcept { ::munmap(data, length); }
 
-uint64_t PhysicalBytes() {
-  const long pages = ::sysconf(_SC_PHYS_PAGES);
-  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return uint64_t(pages) * uint64_t(pageSize);
-}
-
-}  // namespace system_pages
+}  // namespace platform::pages
