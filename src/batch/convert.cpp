@@ -6,7 +6,9 @@
 #include <new>
 
 #include "errors/errors.h"
+#include "files/chosen_folder.h"
 #include "files/files.h"
+#include "files/folder_lock.h"
 #include "scenario/engine.h"
 #include "scenario/memory_estimate.h"
 #include "scenario/picture_reports.h"
@@ -85,8 +87,25 @@ void ReadStripsAhead(const scenario::Scenario& s, scenario::RunLog& log) {
   }
 }
 
+// A save that a process ended before its commit, in a folder this scenario reads or writes:
+// the next load or save there undoes it, a dry run changes nothing and says so.
+std::string PendingRecovery(const Landscape& landscape) {
+  const std::string read = files::ChosenFolder(landscape.path).Folder();
+  for (const std::string& folder : {read, OutputFolderOf(landscape)})
+    if (const std::vector<std::string> journals = files::InterruptedSaves(folder); !journals.empty())
+      return journals[0] + ": ein unterbrochenes Speichern ist noch nicht zurückgenommen, "
+                           "das nächste Laden oder Speichern in diesem Ordner nimmt es zurück";
+  return {};
+}
+
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, scenario::RunLog& log,
              const DamageOf& damage, Outcome& outcome) {
+  if (settings.dryRun) {
+    if (std::string pending = PendingRecovery(landscape); !pending.empty()) {
+      outcome.error = std::move(pending);
+      return;
+    }
+  }
   scenario::Scenario s;
   s.OutputFolder = landscape.outputFolder;
   // The files as the run found them; the load takes the headers already read from there.
@@ -116,7 +135,7 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
     std::error_code ec;
     fs::create_directories(landscape.outputFolder, ec);  // a failure shows when the first file is judged
   }
-  scenario::Save(s, log);
+  scenario::Save(s, log, settings.noClobber);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "batch/groups.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <numeric>
@@ -33,6 +35,11 @@ struct Sets {
 }  // namespace
 
 std::string FileKey(const std::string& folder, const std::string& name) {
+  // A folder that exists is known by its device and inode: two paths to it (a bind mount,
+  // a link) are one folder.
+  struct stat st;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + scenario::UpperCase(name);
   std::error_code ec;
   fs::path real = fs::weakly_canonical(folder.empty() ? "." : folder, ec);
   if (ec) real = fs::absolute(folder, ec).lexically_normal();

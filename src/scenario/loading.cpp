@@ -1,5 +1,7 @@
 // Loading a scenario: the landscape the user picked and strip 1 beside it.
 
+#include "files/chosen_folder.h"
+#include "files/folder_lock.h"
 #include "scenario/engine.h"
 #include "scenario/strip_layout.h"
 #include "scenario/strip_reading.h"
@@ -43,6 +45,7 @@ void Load(Scenario& s, Progress& progress, const std::string& chosen) {
   // Every file is found whatever the case of its name on disk, in the folder where the chosen
   // file lies. The plan is made before the files are read: a file replaced while it is read
   // counts as changed.
+  const files::LockedFolder folder(files::ChosenFolder(chosen).Folder());
   Scenario loaded;
   loaded.OutputFolder = s.OutputFolder;
   loaded.Plan = MakePlan(chosen, s.OutputFolder, &s.Plan);
