@@ -250,7 +250,11 @@ std::vector<std::string> InterruptedSaves(const std::string& folder) {
   std::vector<std::string> paths;
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return paths;
-  for (const std::string& name : JournalsIn(dirFd)) paths.push_back(folder == "/" ? "/" + name : folder + "/" + name);
+  for (const std::string& name : JournalsIn(dirFd)) {
+    int err = 0;
+    const std::string text = ReadJournal(dirFd, name, err);
+    if (err == 0 && Parse(text).ours) paths.push_back(folder == "/" ? "/" + name : folder + "/" + name);
+  }
   ::close(dirFd);
   return paths;
 }
