@@ -192,7 +192,7 @@ void PlantInterruptedSave(const std::vector<std::string>& outputs, size_t rename
     entries.push_back(e);
   }
   int fd = -1;
-  FUZZ_CHECK(files::detail::WriteJournal(dirFd, files::detail::JournalNameFor(entries[0].name), entries, fd) == 0,
+  FUZZ_CHECK(files::detail::WriteJournal(dirFd, files::detail::JournalSlotName(int(renamed % files::detail::kJournalSlots)), entries, fd) == 0,
              "the journal cannot be written");
   if (cut > 0) {
     struct stat st;

@@ -141,11 +141,9 @@ void CheckFolderCreatable(const std::string& folder) {
 void CheckJournalName(const std::string& firstOutput, int heldFolderFd) {
   std::string folder, name;
   const int dirFd = OpenFolderOf(firstOutput, heldFolderFd, folder, name);
-  struct stat st;
-  const std::string journal = detail::JournalNameFor(name);
-  const int err = sys::Stat(dirFd, journal, st);
+  const bool free = detail::JournalSlotFree(dirFd);
   ::close(dirFd);
-  if (err == 0) errors::ThrowFileCreate(detail::FolderPrefix(Resolve(firstOutput)) + journal, EEXIST);
+  if (!free) errors::ThrowFileCreate(detail::FolderPrefix(Resolve(firstOutput)) + detail::JournalSlotName(0), EEXIST);
 }
 
 AtomicWriter::AtomicWriter(const std::string& path, int heldFolderFd) : path_(path) {
@@ -284,12 +282,10 @@ void AtomicWriter::Flush() {
 
 void AtomicWriter::NameTemporary() {
   const std::string temp = TemporaryNameFor(name_);
-  const FolderState before = StateBeforeChange(folder_);
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int err = sys::NameOpenFile(fd_, dirFd_, temp);
     if (err == 0) {
       temp_ = temp;
-      NoteCreated(folder_, "", before);  // a name that no look-up asks for
       return;
     }
     if (err != EEXIST) errors::ThrowFileCreate(path_, err);
@@ -332,12 +328,12 @@ std::string AtomicWriter::TemporaryName() const { return temp_.empty() ? Tempora
 void AtomicWriter::Placed() { committed_ = true; }
 
 void AtomicWriter::Commit() {
-  Stage();
   const FolderState before = StateBeforeChange(folder_);
+  Stage();
   if (const int err = sys::Rename(dirFd_, temp_, name_); err != 0) errors::ThrowFileCreate(path_, err);
   committed_ = true;
   FolderSyncs::Changed(dirFd_, folder_);  // makes the rename itself durable
-  NoteCreated(folder_, name_, before);
+  NoteCreated(folder_, name_, before);    // the temporary name came and went: no look-up asks for it
 }
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {

@@ -92,8 +92,8 @@ void CheckReplaceable(const std::string& path, int heldFolderFd = -1);
 // without making it: a part of the path that is no folder, a folder that may not be written.
 //   EFCreateError "Datei \"<folder>\" kann nicht erstellt werden. <reason>"
 void CheckFolderCreatable(const std::string& folder);
-// Raises the same when an entry is in the way of the journal of a save whose first output
-// is firstOutput.
+// Raises the same when entries are in the way of every journal name of the folder of
+// firstOutput (naming the first).
 void CheckJournalName(const std::string& firstOutput, int heldFolderFd = -1);
 
 // Writes a file and replaces the directory entry of that name only when the new content is

@@ -1,6 +1,5 @@
 #include "files/save_journal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,25 +131,22 @@ int Undo(int dirFd, const Journal& j) {
 std::mutex liveMutex;
 std::set<std::tuple<dev_t, ino_t, std::string>> liveJournals;
 
-bool Live(int dirFd, const std::string& journal) {
-  struct stat st;
-  if (::fstat(dirFd, &st) != 0) return false;
-  std::lock_guard lock(liveMutex);
-  return liveJournals.count({st.st_dev, st.st_ino, journal}) != 0;
+std::tuple<dev_t, ino_t, std::string> LiveKey(int dirFd, const std::string& journal) {
+  struct stat st {};
+  ::fstat(dirFd, &st);
+  return {st.st_dev, st.st_ino, journal};
 }
 
+// The journal names in the folder that no save of this process holds.
 std::vector<std::string> JournalsIn(int dirFd) {
   std::vector<std::string> found;
-  const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listFd < 0) return found;
-  DIR* d = ::fdopendir(listFd);
-  if (d == nullptr) {
-    ::close(listFd);
-    return found;
+  struct stat st;
+  for (int slot = 0; slot < kJournalSlots; ++slot) {
+    const std::string name = JournalSlotName(slot);
+    if (sys::Stat(dirFd, name, st) != 0) continue;
+    std::lock_guard lock(liveMutex);
+    if (!liveJournals.count(LiveKey(dirFd, name))) found.push_back(name);
   }
-  while (const dirent* e = ::readdir(d))
-    if (IsJournalName(e->d_name) && !Live(dirFd, e->d_name)) found.push_back(e->d_name);
-  ::closedir(d);
   return found;
 }
 
@@ -170,11 +166,10 @@ std::string HiddenName(const char* prefix, const std::string& name) {
 }
 
 std::string BackupNameFor(const std::string& name) { return HiddenName(".vkb", name); }
-std::string JournalNameFor(const std::string& firstOutput) { return HiddenName(".vkj", firstOutput); }
-
-bool IsJournalName(const std::string& name) {
-  return name.size() == 20 && name.compare(0, 4, ".vkj") == 0 &&
-         name.find_first_not_of("0123456789abcdef", 4) == std::string::npos;
+std::string JournalSlotName(int slot) {
+  char text[8];
+  std::snprintf(text, sizeof text, ".vkj%02d", slot);
+  return text;
 }
 
 int UndoSave(int dirFd, const std::vector<JournalEntry>& entries) {
@@ -220,14 +215,29 @@ int MarkCommitted(int fd) {
   return sys::Sync(fd);
 }
 
-void NoteLiveJournal(int dirFd, const std::string& journal, bool live) {
-  struct stat st;
-  if (::fstat(dirFd, &st) != 0) return;
+int TakeJournalSlot(int dirFd, std::string& journal) {
   std::lock_guard lock(liveMutex);
-  if (live)
-    liveJournals.insert({st.st_dev, st.st_ino, journal});
-  else
-    liveJournals.erase({st.st_dev, st.st_ino, journal});
+  struct stat st;
+  for (int slot = 0; slot < kJournalSlots; ++slot) {
+    journal = JournalSlotName(slot);
+    const auto key = LiveKey(dirFd, journal);
+    if (liveJournals.count(key) || sys::Stat(dirFd, journal, st) != ENOENT) continue;
+    liveJournals.insert(key);
+    return 0;
+  }
+  return EEXIST;
+}
+
+void ReleaseJournalSlot(int dirFd, const std::string& journal) {
+  std::lock_guard lock(liveMutex);
+  liveJournals.erase(LiveKey(dirFd, journal));
+}
+
+bool JournalSlotFree(int dirFd) {
+  struct stat st;
+  for (int slot = 0; slot < kJournalSlots; ++slot)
+    if (sys::Stat(dirFd, JournalSlotName(slot), st) == ENOENT) return true;
+  return false;
 }
 
 void RecoverInterruptedSaves(int dirFd, const std::string& folder) {

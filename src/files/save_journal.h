@@ -24,8 +24,12 @@ struct JournalEntry {
 // prefix and 16 hex digits of a hash of the name.
 std::string HiddenName(const char* prefix, const std::string& name);
 std::string BackupNameFor(const std::string& name);
-std::string JournalNameFor(const std::string& firstOutput);
-bool IsJournalName(const std::string& name);
+
+// A folder has a fixed number of journal names, ".vkj00" to ".vkj63", one for each save that
+// runs in it at once: finding the journals of a folder so costs a few look-ups, however many
+// entries it has.
+constexpr int kJournalSlots = 64;
+std::string JournalSlotName(int slot);
 
 // Creates the journal (never over an existing entry), writes and syncs it; fd stays open for
 // the commit mark. 0 or the system's error code.
@@ -37,12 +41,16 @@ int MarkCommitted(int fd);
 // no backup or temporary name left), in an order that is safe to repeat. 0 or the first error.
 int UndoSave(int dirFd, const std::vector<JournalEntry>& entries);
 
-// A journal this process is writing or undoing: recovery of another save passes it over.
-void NoteLiveJournal(int dirFd, const std::string& journal, bool live);
+// A free journal name in the folder, taken for a save of this process (recovery of another
+// save passes it over) until released; 0, or EEXIST when every name is taken.
+int TakeJournalSlot(int dirFd, std::string& journal);
+void ReleaseJournalSlot(int dirFd, const std::string& journal);
 
 // Undoes (or, past its commit mark, finishes) every save whose journal lies in the folder and
 // belongs to no save of this process. Raises naming the journal when that fails.
 void RecoverInterruptedSaves(int dirFd, const std::string& folder);
+// True when the folder has a free journal name.
+bool JournalSlotFree(int dirFd);
 // The journals in the folder that belong to no save of this process, by path.
 std::vector<std::string> InterruptedSaves(const std::string& folder);
 

@@ -18,21 +18,21 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// The journal of one save: open while the save runs, known to this process as live so that
-// a recovery on another thread passes it over.
+// The journal of one save: its name taken among the folder's journal names while the save
+// runs, so that a recovery on another thread passes it over.
 class JournalFile {
  public:
-  JournalFile(int dirFd, std::string name) : dirFd_(dirFd), name_(std::move(name)) {
-    detail::NoteLiveJournal(dirFd_, name_, true);
-  }
+  explicit JournalFile(int dirFd) : dirFd_(dirFd) { taken_ = detail::TakeJournalSlot(dirFd_, name_); }
   ~JournalFile() {
     if (fd_ >= 0) ::close(fd_);
-    detail::NoteLiveJournal(dirFd_, name_, false);
+    if (taken_ == 0) detail::ReleaseJournalSlot(dirFd_, name_);
   }
   JournalFile(const JournalFile&) = delete;
   JournalFile& operator=(const JournalFile&) = delete;
 
-  int Write(const std::vector<detail::JournalEntry>& entries) { return detail::WriteJournal(dirFd_, name_, entries, fd_); }
+  int Write(const std::vector<detail::JournalEntry>& entries) {
+    return taken_ != 0 ? taken_ : detail::WriteJournal(dirFd_, name_, entries, fd_);
+  }
   int MarkCommitted() { return detail::MarkCommitted(fd_); }
   void MarkOpenAgain() {  // the mark may have reached the disk although its sync failed
     if (::pwrite(fd_, "o", 1, 5) == 1) sys::Sync(fd_);
@@ -42,6 +42,7 @@ class JournalFile {
  private:
   int dirFd_;
   std::string name_;
+  int taken_ = 0;
   int fd_ = -1;
 };
 
@@ -79,7 +80,7 @@ void CommitTogether(const LockedFolder& folder, std::span<AtomicWriter* const> w
     entries.push_back(e);
   }
 
-  JournalFile journal(dirFd, detail::JournalNameFor(writers[0]->Name()));
+  JournalFile journal(dirFd);
   const std::string journalPath = InFolder(folder.Path(), journal.Name());
   if (const int err = journal.Write(entries); err != 0) {
     if (err == EEXIST) errors::ThrowFileCreate(journalPath, err);  // never another one's entry
