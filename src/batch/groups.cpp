@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <numeric>
 
 #include "scenario/names.h"
@@ -35,15 +36,24 @@ struct Sets {
 }  // namespace
 
 std::string FileKey(const std::string& folder, const std::string& name) {
-  // A folder that exists is known by its device and inode: two paths to it (a bind mount,
-  // a link) are one folder.
-  struct stat st;
-  if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    return "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + "/" + scenario::UpperCase(name);
   std::error_code ec;
   fs::path real = fs::weakly_canonical(folder.empty() ? "." : folder, ec);
   if (ec) real = fs::absolute(folder, ec).lexically_normal();
-  return (real / scenario::UpperCase(name)).string();
+  // A folder that exists is known by its device and inode: two paths to it (a bind mount)
+  // are one folder. The key a folder gets first stays its key for the whole run, also when
+  // the folder is made meanwhile (an -o folder made by the first save), so that claims made
+  // before and after compare.
+  static std::mutex mutex;
+  static std::map<std::string, std::string> keys;  // by real path
+  std::lock_guard lock(mutex);
+  auto [it, added] = keys.try_emplace(real.string());
+  if (added) {
+    struct stat st;
+    it->second = ::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                     ? "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
+                     : real.string();
+  }
+  return it->second + "/" + scenario::UpperCase(name);
 }
 
 std::string OutputFolderOf(const Landscape& landscape) {
