@@ -44,17 +44,14 @@ set(VK_LAYERS errors files graphics scenario batch controls layout)
 set(VK_TOOLKIT_LAYERS app controls)
 
 # The door to the operating system: src/files (files and folders) and src/platform (the rest:
-# the machine's memory and processors, signals, the standard streams) alone include the
+# the machine's memory and processors, memory pages, signals, the standard streams) alone include the
 # system's headers, so that another system is the work of these two folders; the window's
 # folders talk to it through the toolkit. src/platform lies under every layer and uses none.
-# An exception names the file and the header, and why it waits.
 list(APPEND VK_LAYERS platform)
 set(VK_LAYER_USES_platform "")
 set(VK_SYSTEM_HEADERS sys/stat.h sys/types.h sys/file.h sys/ioctl.h sys/mman.h unistd.h fcntl.h dirent.h
     filesystem sched.h signal.h csignal windows.h)
 set(VK_SYSTEM_LAYERS files platform app controls)
-set(VK_SYSTEM_EXCEPTIONS
-    "src/scenario/saving.cpp|sys/stat.h")  # until the save's rewrite lands
 
 # Appends to the list named by out "<file>: #include \"<header>\" (<why>)" for each include of
 # file that breaks a rule.
@@ -83,8 +80,7 @@ function(vk_check_includes file out)
     endif()
     if(line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
       set(system "${CMAKE_MATCH_1}")
-      if(rel MATCHES "^src/" AND system IN_LIST VK_SYSTEM_HEADERS AND NOT "${layer}" IN_LIST VK_SYSTEM_LAYERS
-         AND NOT "${rel}|${system}" IN_LIST VK_SYSTEM_EXCEPTIONS)
+      if(rel MATCHES "^src/" AND system IN_LIST VK_SYSTEM_HEADERS AND NOT "${layer}" IN_LIST VK_SYSTEM_LAYERS)
         list(APPEND found "${rel}: #include <${system}> (only src/files and src/platform talk to the operating system)")
       endif()
       continue()

@@ -3,7 +3,12 @@
 // program's messages or writes a strip file that reads back with the strip's size, in the
 // form and depth the direction gives.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +16,7 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
+#include "files/save_journal.h"
 #include "fuzz_support.h"
 #include "graphics/bitmap_file/bmp_io.h"
 #include "graphics/jpeg/jpeg_image.h"
@@ -156,6 +162,72 @@ void SaveChecked(scenario::Scenario& s, scenario::RunLog& progress, scenario::St
   CheckSaved(s, width, height);
 }
 
+// A save of the scenario's outputs interrupted after its first `renamed` renames, left on
+// disk as a killed process leaves it: each old output kept under its backup name, the new
+// files (the input's bytes) under their temporary names or already renamed, the journal.
+// With `cut` above 0, the process was killed while writing the journal: it ends after `cut`
+// bytes, and nothing else of the save exists yet.
+void PlantInterruptedSave(const std::vector<std::string>& outputs, size_t renamed, size_t cut, const uint8_t* data,
+                          size_t size) {
+  namespace fs = std::filesystem;
+  const std::string folder = fuzzing::ScratchFolder();
+  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  FUZZ_CHECK(dirFd >= 0, "the scratch folder cannot be opened");
+  std::vector<files::detail::JournalEntry> entries;
+  for (const std::string& path : outputs) {
+    files::detail::JournalEntry e;
+    e.name = fs::path(path).filename().string();
+    e.temp = files::TemporaryNameFor(e.name);
+    struct stat st;
+    if (::fstatat(dirFd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      e.backup = files::detail::BackupNameFor(e.name);
+      e.oldIno = st.st_ino;
+      if (cut == 0) FUZZ_CHECK(::linkat(dirFd, e.name.c_str(), dirFd, e.backup.c_str(), 0) == 0, "no backup link");
+    }
+    if (cut == 0) {
+      fuzzing::PutFile(folder + "/" + e.temp, data, size);
+      FUZZ_CHECK(::fstatat(dirFd, e.temp.c_str(), &st, 0) == 0, "no new file");
+      e.newIno = st.st_ino;
+    }
+    entries.push_back(e);
+  }
+  int fd = -1;
+  FUZZ_CHECK(files::detail::WriteJournal(dirFd, files::detail::JournalSlotName(int(renamed % files::detail::kJournalSlots)), entries, fd) == 0,
+             "the journal cannot be written");
+  if (cut > 0) {
+    struct stat st;
+    FUZZ_CHECK(::fstat(fd, &st) == 0 && ::ftruncate(fd, off_t(cut % size_t(st.st_size))) == 0, "no cut");
+  }
+  ::close(fd);
+  for (size_t i = 0; cut == 0 && i < renamed && i < entries.size(); ++i)
+    FUZZ_CHECK(::renameat(dirFd, entries[i].temp.c_str(), dirFd, entries[i].name.c_str()) == 0, "no rename");
+  ::close(dirFd);
+}
+
+// The next load undoes the interrupted save: every output as it was, no hidden file left.
+void CheckRecovery(scenario::Scenario& s, scenario::RunLog& progress, const uint8_t* data, size_t size) {
+  const std::vector<std::string> outputs = scenario::PlannedOutputs(s);
+  std::vector<std::optional<std::vector<uint8_t>>> before;
+  for (const std::string& path : outputs)
+    before.push_back(std::filesystem::exists(path) ? std::optional(fuzzing::GetFile(path)) : std::nullopt);
+  const size_t renamed = size > 7 ? data[7] % (outputs.size() + 1) : 0;
+  const size_t cut = size > 8 && data[8] % 4 == 0 ? size_t(data[8]) + 1 : 0;
+  PlantInterruptedSave(outputs, renamed, cut, data, size);
+  try {
+    scenario::Load(s, progress, scenario::MakePlan(s.Plan.chosen, s.Plan.outputFolder, &s.Plan));
+  } catch (const Exception& e) {
+    // Loading strip 1 may fail on its own (it is the fuzzer's input); the recovery may not.
+    FUZZ_CHECK(std::string(e.what()).find("unterbrochene") == std::string::npos, "the recovery failed");
+  }
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const bool exists = std::filesystem::exists(outputs[i]);
+    FUZZ_CHECK(exists == before[i].has_value(), "an output appeared or vanished");
+    if (exists) FUZZ_CHECK(fuzzing::GetFile(outputs[i]) == *before[i], "an output is not as before the save");
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(fuzzing::ScratchFolder()))
+    FUZZ_CHECK(entry.path().filename().string().rfind(".vk", 0) != 0, "a hidden file is left");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -181,5 +253,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const StripForm form = s.StripForm;
   SaveChecked(s, progress, form, width, height);
   SaveChecked(s, progress, form == StripForm::Mask ? StripForm::Keyed : StripForm::Mask, width, height);
+  CheckRecovery(s, progress, data, size);
   return 0;
 }

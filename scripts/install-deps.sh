@@ -8,5 +8,5 @@ packages=(cmake make g++ qt6-base-dev libjpeg62-turbo-dev libgtest-dev parallel 
           qt6-wayland weston sway wtype grim libwayland-dev wayland-protocols qt6-svg-dev
           mutter kwin-wayland kwin-style-breeze xwayland xdotool dbus-daemon pipewire wireplumber
           gstreamer1.0-tools gstreamer1.0-pipewire gstreamer1.0-plugins-good plasma-wayland-protocols
-          openssh-server openssh-client dpkg-dev file lintian man-db "$@")
+          openssh-server openssh-client dpkg-dev file lintian man-db acl e2fsprogs "$@")
 bash "$(dirname "$0")/install-missing.sh" "${packages[@]}"

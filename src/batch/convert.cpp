@@ -4,8 +4,10 @@
 #include <chrono>
 
 #include "errors/shown_name.h"
+#include "files/chosen_folder.h"
 #include "files/entry_facts.h"
 #include "files/files.h"
+#include "files/folder_lock.h"
 #include "files/make_folders.h"
 #include "scenario/engine.h"
 #include "scenario/error_text.h"
@@ -78,8 +80,27 @@ void ReadStripsAhead(const scenario::Scenario& s, scenario::RunLog& log) {
   }
 }
 
+// A save that a process ended before its commit, in a folder this scenario reads or writes:
+// the next load or save there undoes it, a dry run changes nothing and says so.
+std::string PendingRecovery(const Landscape& landscape) {
+  const std::string read = files::ChosenFolder(landscape.path).Folder();
+  for (const std::string& folder : {read, OutputFolderOf(landscape)})
+    if (const std::vector<std::string> journals = files::InterruptedSaves(folder); !journals.empty())
+      return journals[0] + ": ein unterbrochenes Speichern ist noch nicht zurückgenommen, "
+                           "das nächste Laden oder Speichern in diesem Ordner nimmt es zurück";
+  return {};
+}
+
 void Convert(const Landscape& landscape, size_t index, const ConvertSettings& settings, scenario::RunLog& log,
              const DamageOf& damage, Outcome& outcome) {
+  // A save that a process ended before its commit is undone by the load; a dry run changes
+  // nothing and reports it instead.
+  if (settings.dryRun) {
+    if (std::string pending = PendingRecovery(landscape); !pending.empty()) {
+      outcome.error = std::move(pending);
+      return;
+    }
+  }
   // The plan: the files as the run found them when it grouped its scenarios (planned once; the
   // save checks them again under its folder's lock).
   scenario::ScenarioPlan plan =
@@ -113,7 +134,7 @@ void Convert(const Landscape& landscape, size_t index, const ConvertSettings& se
       outcome.outputs.push_back({out.path, std::nullopt});
     return;
   }
-  scenario::Save(s, log);
+  scenario::Save(s, log, settings.noClobber);
 }
 
 }  // namespace
@@ -123,7 +144,7 @@ Outcome ConvertScenario(const Landscape& landscape, size_t index, const ConvertS
   Outcome outcome;
   outcome.landscape = landscape.path;
   scenario::RunLog log;
-  // Every file put in place, also those a failure in the final renames leaves behind.
+  // Every file put in place: reported after the commit, so a save that fails lists none.
   log.onWritten = [&outcome](const std::string& path) { outcome.outputs.push_back({path, files::SizeOf(path)}); };
   DamageOf damage(log, landscape.path);
   try {

@@ -1,6 +1,7 @@
 #include "batch/groups.h"
 
 #include <map>
+#include <mutex>
 #include <numeric>
 
 #include "files/name_text.h"
@@ -27,7 +28,7 @@ struct Sets {
 }  // namespace
 
 std::string FileKey(files::RealFolders& folders, const std::string& folder, const std::string& name) {
-  return files::JoinPath(folders.Of(folder), files::UpperCase(name));
+  return folders.Key(folder) + "/" + files::UpperCase(name);
 }
 
 std::string OutputFolderOf(const Landscape& landscape) {

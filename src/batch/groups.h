@@ -11,8 +11,9 @@
 
 namespace batch {
 
-// One text for every spelling of one directory entry: the real folder (links resolved, its
-// letter case kept: two folders whose names differ only in case are two folders), then the
+// One text for every spelling of one directory entry: the folder (by device and inode where
+// it exists, so that a bind mount or a link to it is the same folder; else its real path,
+// links resolved; two folders whose names differ only in case are two folders), then the
 // name with the letters a-z upper-cased (the program finds a name in any letter case).
 // Each folder is resolved once per run, through the run's folders.
 std::string FileKey(files::RealFolders& folders, const std::string& folder, const std::string& name);

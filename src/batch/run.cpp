@@ -13,6 +13,7 @@
 #include "batch/groups.h"
 #include "batch/list.h"
 #include "batch/report.h"
+#include "files/folder_lock.h"
 #include "scenario/process_memory.h"
 
 namespace batch {
@@ -43,6 +44,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, TerminalWi
     return allOk && !outputFailed ? 0 : 1;
   }
 
+  // A scenario waiting for another process's lock on a folder says so after a second; the
+  // worker says it through the reporter, which the main thread uses too.
+  std::mutex reportMutex;
+  struct NoticeEnds {
+    ~NoticeEnds() { files::SetLockWaitNotice({}); }
+  } noticeEnds;
+  if (!options.quiet)
+    files::SetLockWaitNotice([&](const std::string& folder) {
+      std::lock_guard lock(reportMutex);
+      report.Note(folder + ": warte, ein anderes Programm speichert in diesem Ordner");
+    });
   RunClaims claims(files, landscapes, folders);
   const ConvertSettings settings{options.dryRun, options.noClobber, options.strict, &claims};
   std::vector<std::optional<Outcome>> results(landscapes.size());
@@ -78,11 +90,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, TerminalWi
 
   // Results are reported in input order, each as soon as it and all before it are done.
   for (size_t i = 0; i < landscapes.size(); ++i) {
-    report.Progress(i, landscapes.size(), landscapes[i].path);
+    {
+      std::lock_guard reporting(reportMutex);
+      report.Progress(i, landscapes.size(), landscapes[i].path);
+    }
     std::unique_lock lock(mutex);
     done.wait(lock, [&] { return results[i].has_value(); });
     const Outcome outcome = std::move(*results[i]);
     lock.unlock();
+    std::lock_guard reporting(reportMutex);
     report.Scenario(outcome);
     allOk = allOk && outcome.ok();
   }

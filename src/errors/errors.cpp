@@ -33,6 +33,19 @@ bool WriteStandardOutput(const std::string& program, const std::string& text) {
 
 void ThrowFileCreate(const std::string& path, int errnum) { throw EFCreateError(FileCreateText(path, errnum)); }
 
+void ThrowFileSync(const std::string& path, int errnum) {
+  throw EFCreateError("Datei \"" + path + "\" kann nicht auf den Datenträger geschrieben werden. " + SystemText(errnum));
+}
+
+void ThrowInterruptedSave(const std::string& journal, int errnum) {
+  throw EFCreateError("Das unterbrochene Speichern \"" + journal + "\" kann nicht zurückgenommen werden. " +
+                      SystemText(errnum));
+}
+
+void ThrowFolderReplaced(const std::string& folder) {
+  throw EFCreateError("Der Ordner \"" + folder + "\" wurde während des Speicherns ersetzt");
+}
+
 void ThrowReadError() { throw EReadError("Stream-Lesefehler"); }
 void ThrowWriteError(int errnum) { throw EWriteError("Stream-Schreibfehler", errnum); }
 void ThrowInvalidBitmap() { throw EInvalidGraphic("Bitmap ist ungültig"); }

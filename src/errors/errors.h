@@ -59,6 +59,14 @@ std::string SystemText(int errnum);
 std::string FileCreateText(const std::string& path, int errnum);
 // "Ordner \"%s\" kann nicht erstellt werden. %s": a folder the outputs go into
 [[noreturn]] void ThrowFolderCreate(const std::string& path, int errnum);
+// "Datei \"%s\" kann nicht auf den Datenträger geschrieben werden. %s": the sync of a written
+// file or of its folder failed, so the save cannot know the file is on disk.
+[[noreturn]] void ThrowFileSync(const std::string& path, int errnum);
+// "Das unterbrochene Speichern \"%s\" kann nicht zurückgenommen werden. %s" (the journal of a
+// save that ended before its commit, which the next load or save of the folder undoes)
+[[noreturn]] void ThrowInterruptedSave(const std::string& journal, int errnum);
+// "Der Ordner \"%s\" wurde während des Speicherns ersetzt"
+[[noreturn]] void ThrowFolderReplaced(const std::string& folder);
 // "Die Standardausgabe kann nicht geschrieben werden. <reason>": what a program says when
 // what it prints cannot be written (a full disk, a closed descriptor); errnum 0 counts as EIO.
 std::string StandardOutputText(int errnum);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <span>
@@ -79,12 +80,23 @@ class InputFile {
   uint64_t size_ = 0;
 };
 
-// Raises what making an AtomicWriter for this path would raise because of the entry or its
-// folder, without making anything: the folder is missing or may not be written, the name is a
-// folder, an existing regular file is read-only. A save judges every output with it before it
-// writes any.
-//   EFCreateError "Datei \"<path>\" kann nicht erstellt werden. <reason>"
-void CheckReplaceable(const std::string& path);
+// Raises what making an AtomicWriter for this path would raise because of the entry, its
+// folder or the hidden names a save uses beside it, without making anything: the folder is
+// missing or may not be written, the name is a folder, an existing regular file is read-only,
+// immutable or append-only, another user's entry in a sticky folder, an entry this user may
+// not keep a hard link of, an entry in the way of the temporary or the backup name. A save
+// judges every output with it before it writes any. heldFolderFd: the folder already open for
+// the save (-1: opened by its path).
+//   EFCreateError "Datei \"<path>\" kann nicht erstellt werden. <reason>" (naming the hidden
+//   entry where that is in the way)
+void CheckReplaceable(const std::string& path, int heldFolderFd = -1);
+// Raises what making the folder (with the folders above it that are missing) would raise,
+// without making it: a part of the path that is no folder, a folder that may not be written.
+//   EFCreateError "Datei \"<folder>\" kann nicht erstellt werden. <reason>"
+void CheckFolderCreatable(const std::string& folder);
+// Raises the same when entries are in the way of every journal name of the folder of
+// firstOutput (naming the first).
+void CheckJournalName(const std::string& firstOutput, int heldFolderFd = -1);
 
 // Writes a file and replaces the directory entry of that name only when the new content is
 // complete and on disk:
@@ -95,9 +107,11 @@ void CheckReplaceable(const std::string& path);
 //   clears.
 // - The entry itself is replaced, never what it points to: a symbolic link, a FIFO or a
 //   device of the output name is replaced by the new file. An existing regular file (of any
-//   letter case) keeps its permission bits; the new file is a new file: it no longer shares
-//   hard links (so a link to an input is never written through) and belongs to the user who
-//   saves.
+//   letter case) keeps its permission bits (set-user-ID and set-group-ID only when its owner
+//   stays the same; root keeps the owner and group too); the new file is a new file: it no
+//   longer shares hard links (so a link to an input is never written through) and belongs to
+//   the user who saves. A new name is created with 0666 less what the umask or the folder's
+//   default ACL takes away.
 // - A folder the user may not write to is never written: no file is ever written in place.
 // On failure before the rename, or when the writer ends uncommitted, the target is left as
 // it was and the new file is removed.
@@ -106,7 +120,8 @@ void CheckReplaceable(const std::string& path);
 //   cannot write or flush (disk full): EWriteError "Stream-Schreibfehler"
 class AtomicWriter {
  public:
-  explicit AtomicWriter(const std::string& path);
+  // heldFolderFd: the folder of the path, already open for the save (-1: opened by its path).
+  explicit AtomicWriter(const std::string& path, int heldFolderFd = -1);
   ~AtomicWriter();  // drops the new file unless Commit succeeded
   AtomicWriter(const AtomicWriter&) = delete;
   AtomicWriter& operator=(const AtomicWriter&) = delete;
@@ -124,10 +139,21 @@ class AtomicWriter {
   void Commit();
   const std::string& Path() const { return path_; }
 
+  // For a save of several files as one (save_transaction.h): CompleteForCommit completes
+  // the file and returns its inode; Stage gives it its temporary name (TemporaryName) and
+  // closes it; Placed tells it that it was renamed over its name.
+  ino_t CompleteForCommit();
+  void Stage();
+  void Placed();
+  const std::string& Name() const { return name_; }
+  const std::string& Folder() const { return folder_; }
+  std::string TemporaryName() const;
+
  private:
-  void Open();
+  void Open(int heldFolderFd);
+  void KeepMetadataOf(const struct stat& old);
   void Release() noexcept;  // closes what is open and drops an uncommitted new file
-  void OpenNamedTemporary(mode_t mode);
+  int OpenNamedTemporary();
   void NameTemporary();
   void Flush();
   void WriteOut(const uint8_t* p, size_t size);
@@ -139,6 +165,8 @@ class AtomicWriter {
   std::string temp_;    // the temporary entry while it has a name
   int dirFd_ = -1;
   int fd_ = -1;
+  ino_t newIno_ = 0;
+  std::optional<mode_t> keptMode_;  // the old file's bits, given once the content is written
   uint64_t written_ = 0;
   uint64_t writeBackFrom_ = 0;  // written_ when write-back was last started
   std::vector<uint8_t> buffer_;
@@ -160,6 +188,8 @@ class FolderSyncs {
   FolderSyncs(const FolderSyncs&) = delete;
   FolderSyncs& operator=(const FolderSyncs&) = delete;
 
+  // Raises naming the folder when its sync fails (the destructor, on the way out of a
+  // failure, does not).
   void Sync();
   // The folder open as dirFd had an entry replaced: synced now, or noted when a FolderSyncs
   // is open on this thread.

@@ -91,6 +91,10 @@ std::vector<std::string> CaseVariants(const std::string& folder, const std::stri
 FolderState StateBeforeChange(const std::string& folder) { return StateOf(folder); }
 
 void NoteCreated(const std::string& folder, const std::string& name, const FolderState& before) {
+  NoteCreated(folder, name.empty() ? std::vector<std::string>{} : std::vector<std::string>{name}, before);
+}
+
+void NoteCreated(const std::string& folder, const std::vector<std::string>& names, const FolderState& before) {
   std::lock_guard lock(mutex);
   const auto it = listings.find(folder);
   if (it == listings.end()) return;
@@ -98,7 +102,7 @@ void NoteCreated(const std::string& folder, const std::string& name, const Folde
     listings.erase(it);  // changed by someone else as well: read it again when asked
     return;
   }
-  if (!name.empty()) Insert(it->second, name);
+  for (const std::string& name : names) Insert(it->second, name);
   it->second.state = StateOf(folder);
 }
 

@@ -23,6 +23,8 @@ std::vector<std::string> CaseVariants(const std::string& folder, const std::stri
 using FolderState = FileStamp;
 FolderState StateBeforeChange(const std::string& folder);
 void NoteCreated(const std::string& folder, const std::string& name, const FolderState& before);
+// The same for several names made by one change (a save's set; its hidden names came and went).
+void NoteCreated(const std::string& folder, const std::vector<std::string>& names, const FolderState& before);
 
 // How many times this process has read a folder listing (for the tests and benchmarks).
 unsigned long long FolderReadsSoFar();

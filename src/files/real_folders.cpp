@@ -1,5 +1,7 @@
 #include "files/real_folders.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace files {
@@ -18,6 +20,19 @@ std::string RealFolders::Of(const std::string& folder) {
   const auto it = resolved_.find(folder);
   if (it != resolved_.end()) return it->second;
   return resolved_.emplace(folder, RealFolder(folder)).first->second;
+}
+
+std::string RealFolders::Key(const std::string& folder) {
+  const std::string real = Of(folder);
+  std::lock_guard lock(mutex_);
+  const auto [it, added] = keys_.try_emplace(real);
+  if (added) {
+    struct stat st;
+    it->second = ::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                     ? "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
+                     : real;
+  }
+  return it->second;
 }
 
 bool SameEntry(const std::string& a, const std::string& b) {

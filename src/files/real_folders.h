@@ -18,10 +18,17 @@ std::string RealFolder(const std::string& folder);
 class RealFolders {
  public:
   std::string Of(const std::string& folder);
+  // What tells the folder apart from every other: its device and inode where it exists, so
+  // that two paths to one folder (a bind mount) are one folder; its real path where it does
+  // not. The key a folder gets first stays its key for the run, also when the folder is made
+  // meanwhile (an output folder made by the first save), so that keys taken before and after
+  // compare.
+  std::string Key(const std::string& folder);
 
  private:
   std::mutex mutex_;
   std::map<std::string, std::string> resolved_;
+  std::map<std::string, std::string> keys_;  // by real path
 };
 
 // True when both paths name the same existing folder or file (links followed).

@@ -1,5 +1,7 @@
 // Loading a scenario: the landscape the user picked and strip 1 beside it.
 
+#include "files/chosen_folder.h"
+#include "files/folder_lock.h"
 #include "scenario/engine.h"
 #include "scenario/strip_layout.h"
 #include "scenario/strip_reading.h"
@@ -52,16 +54,16 @@ TBitmap& LoadStrip(Scenario& s, Progress& progress, const std::string& file) {
 }
 
 void Load(Scenario& s, Progress& progress, ScenarioPlan plan) {
-  // The plan was made before the files are read: a file replaced while it is read counts as
-  // changed.
+  // The files are read under the lock of the landscape's folder, which first undoes a save
+  // that a process ended before its commit. Waiting for the lock, or that undoing, may have
+  // changed the files since the plan was made: this is where safety needs the plan checked
+  // again (header facts of unchanged files are kept, so that costs a look at each file). A
+  // file replaced while it is read counts as changed.
+  const files::LockedFolder folder(files::ChosenFolder(plan.chosen).Folder());
   Scenario loaded;
-  loaded.Plan = std::move(plan);
+  loaded.Plan = MakePlan(plan.chosen, plan.outputFolder, &plan);
   ReadPlanned(loaded, progress);
   s = std::move(loaded);
-}
-
-void Load(Scenario& s, Progress& progress, const std::string& chosen) {
-  Load(s, progress, MakePlan(chosen, s.Plan.outputFolder, &s.Plan));
 }
 
 }  // namespace scenario

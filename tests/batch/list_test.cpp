@@ -86,5 +86,6 @@ TEST(BatchList, list_through_xargs_and_parallel_writes_what_one_run_writes) {
       if (!got.count(name)) ADD_FAILURE() << c.what << ": missing " << name;
     for (const auto& [name, bytes] : got)
       if (!expected.count(name)) ADD_FAILURE() << c.what << ": extra " << name;
+      else if (expected.at(name) != bytes) ADD_FAILURE() << c.what << ": other bytes in " << name;
   }
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace hostile {
@@ -32,6 +34,8 @@ struct Outcome {
 struct ChildSettings {
   std::optional<rlim_t> fileSizeLimit;  // RLIMIT_FSIZE; SIGXFSZ keeps its default (ends the child)
   std::optional<uid_t> user;            // run as this user and group (the test runs as root)
+  std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+  std::optional<mode_t> umask;
 };
 
 // A started child; killed and reaped by its pid when dropped unfinished.
@@ -52,6 +56,8 @@ class Child {
         rlimit limit{*settings.fileSizeLimit, *settings.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
+      for (const auto& [name, value] : settings.environment) ::setenv(name.c_str(), value.c_str(), 1);
+      if (settings.umask) ::umask(*settings.umask);
       if (settings.user && (::setgid(*settings.user) != 0 || ::setuid(*settings.user) != 0)) ::_exit(125);
       ::_exit(body());
     }

@@ -313,7 +313,7 @@ TEST_F(HostileFolders, killed_saves_leave_each_file_old_or_complete_and_the_next
   } cases[] = {
       {"SIGKILL at once", 1ms, {}},       {"SIGKILL after 15 ms", 15ms, {}}, {"SIGKILL after 40 ms", 40ms, {}},
       {"SIGKILL after 90 ms", 90ms, {}},  {"SIGKILL after 200 ms", 200ms, {}},
-      {"SIGXFSZ: file size limit below the landscape", 0ms, {1 << 20, std::nullopt}},
+      {"SIGXFSZ: file size limit below the landscape", 0ms, {1 << 20, std::nullopt, {}, std::nullopt}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
