@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -241,4 +247,201 @@ TEST(OnTheDesktopHighDensity, frame_within_the_screen_layout_in_logical_pixels_a
   }
 }
 
+// The open dialog's detail view as a screenshot of the dialog shows it, found from the pixels
+// alone: the view is the widest run of one colour (its background) across the dialog's middle,
+// its frame what lies between that and the dialog's own background, its header the band
+// between the frame's top and the first row of the view, the columns' bounds the lines that
+// cross the header from top to bottom.
+struct DetailsView {
+  int left = 0, right = 0, top = 0, bottom = 0;  // the view's background, dialog coordinates
+  int frameLeft = 0, frameBottom = 0;  // how far the view's edges reach beyond its background
+  int headerTop = 0;
+  std::vector<int> columnStarts;  // x where each column starts; the header's end last
+  uint32_t base = 0;              // the list's background
+  std::vector<uint32_t> header;   // each header row's colour, from headerTop down
+  uint32_t Background(int y) const { return y >= top ? base : header[size_t(y - headerTop)]; }
+};
+
+int Grey(uint32_t rgb) { return int((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF)) / 3; }
+
+// Text on the light backgrounds of the view and its header: far darker than the background.
+bool Ink(uint32_t pixel, uint32_t background) { return Grey(background) - Grey(pixel) > 64; }
+
+std::optional<DetailsView> FindDetailsView(const e2e::Pixels& s) {
+  if (s.w < 3 || s.h < 3) return std::nullopt;
+  const int middle = s.h / 2;
+  const uint32_t dialog = s.At(0, middle);
+  DetailsView v;
+  for (int x = 0, run = 0; x < s.w; x += run) {
+    for (run = 1; x + run < s.w && s.At(x + run, middle) == s.At(x, middle);) ++run;
+    if (run > v.right - v.left && s.At(x, middle) != dialog) v.left = x, v.right = x + run;
+  }
+  if (v.left < 1) return std::nullopt;
+  v.base = s.At(v.left, middle);
+  for (v.top = middle; v.top > 0 && s.At(v.left, v.top - 1) == v.base;) --v.top;
+  for (v.bottom = middle; v.bottom < s.h && s.At(v.left, v.bottom) == v.base;) ++v.bottom;
+  const uint32_t frame = s.At(v.left - 1, middle);
+  while (v.left - v.frameLeft - 1 >= 0 && s.At(v.left - v.frameLeft - 1, middle) != dialog) ++v.frameLeft;
+  for (int x = v.left; x < v.right; ++x) {
+    int edge = 0;
+    while (v.bottom + edge < s.h && s.At(x, v.bottom + edge) != dialog) ++edge;
+    v.frameBottom = std::max(v.frameBottom, edge);
+  }
+  for (v.headerTop = v.top - 1; v.headerTop > 0 && s.At(v.left, v.headerTop) != frame;) --v.headerTop;
+  ++v.headerTop;
+  if (v.top - v.headerTop < 3) return std::nullopt;
+  // Each header row is one colour but for its text and the lines between the columns.
+  for (int y = v.headerTop; y < v.top; ++y) {
+    std::map<uint32_t, int> count;
+    for (int x = v.left; x < v.right; ++x) ++count[s.At(x, y)];
+    v.header.push_back(std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                       })->first);
+  }
+  // The header ends where its first row turns into the dialog's background, if it does.
+  int end = v.left;
+  while (end < v.right && s.At(end, v.headerTop) != dialog) ++end;
+  v.columnStarts.push_back(v.left);
+  for (int x = v.left + 1; x < end; ++x) {
+    int crossed = 0;
+    for (int y = v.headerTop; y < v.top - 1; ++y) crossed += s.At(x, y) != v.Background(y);
+    if (crossed == v.top - 1 - v.headerTop) v.columnStarts.push_back(x + 1);
+  }
+  v.columnStarts.push_back(end);
+  return v;
+}
+
+// Text of the view within [from, to) of rows [top, bottom).
+struct Text {
+  int left = 0, right = 0;     // first ink column, one past the last
+  int height = 0;              // ink rows of the whole text
+  std::vector<int> glyphs;     // ink rows of each run of inked columns, left to right
+  // An ellipsis: two or more marks side by side no higher than a third of the text (dots),
+  // where a whole text has single ones ("17.12.26", "1,29 MiB").
+  bool Elided() const {
+    for (size_t i = 1; i < glyphs.size(); ++i)
+      if (3 * glyphs[i - 1] <= height && 3 * glyphs[i] <= height) return true;
+    return false;
+  }
+};
+
+std::optional<Text> FindText(const e2e::Pixels& s, const DetailsView& v, int from, int to, int top, int bottom) {
+  Text t;
+  int first = bottom, last = top - 1;
+  int glyphTop = bottom, glyphBottom = top - 1;
+  for (int x = from; x <= to; ++x) {
+    bool inked = false;
+    for (int y = top; y < bottom && x < to; ++y)
+      if (Ink(s.At(x, y), v.Background(y))) {
+        inked = true;
+        glyphTop = std::min(glyphTop, y);
+        glyphBottom = std::max(glyphBottom, y);
+      }
+    if (inked) {
+      if (t.right == 0) t.left = x;
+      t.right = x + 1;
+    } else if (glyphBottom >= glyphTop) {
+      t.glyphs.push_back(glyphBottom - glyphTop + 1);
+      first = std::min(first, glyphTop);
+      last = std::max(last, glyphBottom);
+      glyphTop = bottom, glyphBottom = top - 1;
+    }
+  }
+  if (t.glyphs.empty()) return std::nullopt;
+  t.height = last - first + 1;
+  return t;
+}
+
+// At the smallest screen of these tests, opened with Ctrl+O on a folder with a landscape of
+// known size and date, the open dialog's detail view shows every column whole: four columns in
+// its header, no horizontal scrollbar under the list, no title or entry elided, and the last
+// column's texts not cut by the view's edge. All of it read from the screen.
+TEST(OnTheSmallestScreen, open_dialog_shows_every_column_whole) {
+  Workspace ws;
+  const fs::path landscape = ws.scenario / "hafen.bmp";
+  std::tm modified{};
+  modified.tm_year = 2026 - 1900, modified.tm_mon = 11, modified.tm_mday = 17, modified.tm_hour = 9,
+  modified.tm_min = 5, modified.tm_isdst = -1;
+  const std::time_t at = std::mktime(&modified);  // shown as "17.12.26 09:05", its size as "1,29 MiB"
+  const timespec times[2] = {{at, 0}, {at, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, landscape.c_str(), times, 0), 0);
+
+  Desktop desktop(ws.logs.string(), 1024, 768, true);
+  // Started with the landscape, the program opens its next dialog in the landscape's folder.
+  Program program(desktop, ws.ProgramEnvironment(desktop), ws.logs.string(), {landscape.string()});
+  program.WaitForLayout();
+  const Box land = program.LandscapeView();
+  const auto landAt = [](int x, int y) { return Rgb(Land(x, y)); };
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return Differences(desktop.Grab(Box{land.x, land.y, 64, 64}), 64, 64, landAt) == 0; }, Millis(20000)))
+      << "the landscape does not show" << program.Shot("landscape");
+  ASSERT_TRUE(e2e::WaitUntil([&] { return program.Focused() == program.MainWindow(); }, Millis(10000)));
+  program.MoveAway();
+  desktop.ControlKey("o");
+  XWindow dialog = 0;
+  ASSERT_TRUE(e2e::WaitUntil(
+      [&] { return (dialog = program.WindowNamed(kDialogTitle)) != 0 && program.Focused() == dialog; }, Millis(10000)))
+      << "no dialog with the focus" << program.Shot("no-dialog");
+
+  // The dialog reads its folder in the background: wait until the view shows both landscapes
+  // of the folder (hafen.bmp and kaputt.bmp) and the screen has settled.
+  e2e::Pixels shot;
+  std::optional<DetailsView> view;
+  std::vector<std::pair<int, int>> entries;  // the rows of each entry, from top to bottom
+  const auto read = [&] {
+    const e2e::Pixels before = shot;
+    shot = desktop.Grab(desktop.ClientOf(dialog));
+    view = FindDetailsView(shot);
+    entries.clear();
+    if (!view) return false;
+    for (int y = view->top; y < view->bottom; ++y) {
+      bool inked = false;
+      for (int x = view->left; x < view->right && !inked; ++x) inked = Ink(shot.At(x, y), view->base);
+      if (inked && (entries.empty() || entries.back().second != y)) entries.emplace_back(y, y);
+      if (inked) entries.back().second = y + 1;
+    }
+    return entries.size() == 2 && shot.rgb == before.rgb;
+  };
+  const bool settled = e2e::WaitUntil(read, Millis(10000));
+  ASSERT_TRUE(view.has_value()) << "no detail view found" << program.Shot("dialog");
+  EXPECT_TRUE(settled) << entries.size() << " entries shown" << program.Shot("dialog");
+  const DetailsView& v = *view;
+  SCOPED_TRACE("dialog at " + e2e::ToString(desktop.ClientOf(dialog)) + ", view x " + std::to_string(v.left) + "-" +
+               std::to_string(v.right) + ", y " + std::to_string(v.top) + "-" + std::to_string(v.bottom));
+  // Name, size, type, date.
+  ASSERT_EQ(v.columnStarts.size(), 5u) << program.Shot("dialog");
+  // A horizontal scrollbar would lie between the list and the frame's bottom edge.
+  EXPECT_EQ(v.frameBottom, v.frameLeft) << "a horizontal scrollbar under the list";
+  // Every title and every entry's text whole: none elided; the last column's not cut by the
+  // view's edge either, so as much room after it as before it.
+  std::vector<std::pair<int, int>> rows = entries;
+  rows.emplace(rows.begin(), v.headerTop, v.top - 1);
+  for (const auto& [top, bottom] : rows)
+    for (size_t column = 0; column < 4; ++column) {
+      const int start = v.columnStarts[column], end = std::min(v.columnStarts[column + 1], v.right);
+      const std::string what = "column " + std::to_string(column) + ", rows " + std::to_string(top) + "-" +
+                               std::to_string(bottom) + " at x " + std::to_string(start) + "-" + std::to_string(end);
+      const std::optional<Text> text = FindText(shot, v, start, end, top, bottom);
+      if (!text) {
+        ADD_FAILURE() << what << " shows no text";
+        continue;
+      }
+      EXPECT_FALSE(text->Elided()) << what << " is elided";
+      if (column == 3) {
+        EXPECT_GE(end - text->right, text->left - start) << what << " is cut: ink " << text->left << "-" << text->right;
+      }
+    }
+  if (HasFailure()) std::cout << program.Shot("dialog") << std::endl;
+
+  // Escape closes the dialog and leaves the main window alone; Ctrl+Q ends the program.
+  desktop.Key("Escape");
+  ASSERT_TRUE(e2e::WaitUntil([&] { return program.Windows() == std::vector<XWindow>{program.MainWindow()}; },
+                             Millis(10000)))
+      << "the dialog stays" << program.Shot("dialog-stays");
+  ASSERT_TRUE(e2e::WaitUntil([&] { return program.Focused() == program.MainWindow(); }, Millis(10000)));
+  desktop.ControlKey("q");
+  EXPECT_EQ(program.Process().WaitForExit(Millis(10000)), std::optional<int>(0));
+}
+
 }  // namespace
+

@@ -25,8 +25,10 @@ constexpr const char* kDialogTitle = "Landschaftsbild einlesen";
 
 class Program {
  public:
-  Program(Desktop& desktop, const std::map<std::string, std::string>& env, const std::string& logs)
-      : desktop_(desktop), logs_(logs), process_({SZENKONV_PROGRAM}, env, logs + "/szenkonv.log") {
+  // arguments follow the program's path on its command line (a landscape to load at start).
+  Program(Desktop& desktop, const std::map<std::string, std::string>& env, const std::string& logs,
+          const std::vector<std::string>& arguments = {})
+      : desktop_(desktop), logs_(logs), process_(CommandLine(arguments), env, logs + "/szenkonv.log") {
     if (!WaitUntil([&] { return MainWindow() != 0; }, Millis(20000)))
       throw std::runtime_error("the main window did not appear");
   }
@@ -126,6 +128,12 @@ class Program {
   }
 
  private:
+  static std::vector<std::string> CommandLine(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{SZENKONV_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+  }
+
   Desktop& desktop_;
   std::string logs_;
   int bandHeight_ = 96;
