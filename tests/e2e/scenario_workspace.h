@@ -94,6 +94,23 @@ inline std::vector<char> Bytes(const fs::path& p) {
   return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
+// After a save from the window: waits until the scenario's folder holds exactly the files the
+// batch command wrote for it (the broken landscape of a dialog check aside), then requires each
+// of them byte for byte as the batch command's.
+inline void ExpectSavedAsTheBatchCommand(const Workspace& ws, const std::vector<std::string>& expected) {
+  std::vector<std::string> written;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        written = Entries(ws.scenario);
+        written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
+        return written == expected;
+      },
+      Millis(20000)));
+  ASSERT_EQ(written, expected);
+  for (const std::string& name : expected)
+    EXPECT_TRUE(Bytes(ws.scenario / name) == Bytes(ws.batch / name)) << name;
+}
+
 // The strip as the engine converts it, 0xRRGGBB row by row.
 inline std::vector<uint32_t> EngineConvertedStrip(const std::string& landscape) {
   scenario::RunLog progress;

@@ -229,17 +229,8 @@ TEST(OnSway, load_convert_save_and_end_with_real_input) {
   const std::vector<std::string> expected = e2e::Entries(ws.batch);
   ASSERT_GT(expected.size(), 5u);
   click(&L::bSav);
-  std::vector<std::string> written;
-  EXPECT_TRUE(e2e::WaitUntil(
-      [&] {
-        written = e2e::Entries(ws.scenario);
-        written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
-        return written == expected;
-      },
-      Millis(20000)));
-  ASSERT_EQ(written, expected);
-  for (const std::string& name : expected)
-    EXPECT_TRUE(e2e::Bytes(ws.scenario / name) == e2e::Bytes(ws.batch / name)) << name;
+  e2e::ExpectSavedAsTheBatchCommand(ws, expected);
+  if (HasFatalFailure()) return;
 
   // End: the program ends by itself with status 0, having written nothing else.
   click(&L::bEnd);
@@ -386,17 +377,8 @@ TEST_P(OnGnomeAndKde, maximised_then_load_convert_save_and_end_from_the_keyboard
   const std::vector<std::string> expected = e2e::Entries(ws.batch);
   ASSERT_GT(expected.size(), 5u);
   desktop->ControlKey("s");
-  std::vector<std::string> written;
-  EXPECT_TRUE(e2e::WaitUntil(
-      [&] {
-        written = e2e::Entries(ws.scenario);
-        written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
-        return written == expected;
-      },
-      Millis(20000)));
-  ASSERT_EQ(written, expected);
-  for (const std::string& name : expected)
-    EXPECT_TRUE(e2e::Bytes(ws.scenario / name) == e2e::Bytes(ws.batch / name)) << name;
+  e2e::ExpectSavedAsTheBatchCommand(ws, expected);
+  if (HasFatalFailure()) return;
 
   // End: the program ends by itself with status 0, having written nothing else.
   desktop->ControlKey("q");
