@@ -262,7 +262,11 @@ TEST(BatchFailures, a_run_without_threads_to_spare_still_converts_everything) {
   PutScenario(dir.path(), "berg");
   PutScenario(dir.path(), "hafen");
   OpenToAll(dir.path());
-  const Result r = Shell(dir, AsUnprivileged("exec prlimit --nproc=1 \"$BATCH\" -j 2 " + Quote(dir.path().string())));
+  // The leak check of a sanitized build needs a thread of its own at the end, which this run
+  // is denied: it is left out for this one run (the other tests check the same paths for leaks).
+  const Result r = Shell(dir, AsUnprivileged("ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" "
+                                             "exec prlimit --nproc=1 \"$BATCH\" -j 2 " +
+                                             Quote(dir.path().string())));
   EXPECT_EQ(r.status, 0) << r.err;
   std::string written;
   for (const char* name : {"BERG###A.bmp", "BERG###A.qx1", "BERG###A.qx3", "HAFEN##A.bmp", "HAFEN##A.qx1", "HAFEN##A.qx3"})
