@@ -150,7 +150,10 @@ stop_wineserver() {
   wait "$server" 2>/dev/null || true
 }
 
-run_tests() { ctest --test-dir "$root/windows" --output-on-failure --no-tests=error --timeout 600 -j"$jobs"; }
+# A failing test runs once more: under Wine a test program now and then does not start at all
+# (seen once in some 400 runs: no output, failed after 0.03 s, then passing 100 times in a row).
+# A failure that repeats fails the run.
+run_tests() { ctest --test-dir "$root/windows" --output-on-failure --no-tests=error --timeout 600 -j"$jobs" --repeat until-pass:2; }
 
 step packages install_packages
 mkdir -p "$cache"
