@@ -127,18 +127,8 @@ TEST_P(OnTheDesktop, load_convert_save_and_end_with_real_input) {
   const std::vector<std::string> expected = Entries(ws.batch);
   ASSERT_GT(expected.size(), 5u);  // three inputs, the landscape and two strips written
   program.ClickButton(&layout::WindowLayout::bSav);
-  std::vector<std::string> written = Entries(ws.scenario);
-  written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
-  EXPECT_TRUE(e2e::WaitUntil(
-      [&] {
-        written = Entries(ws.scenario);
-        written.erase(std::remove(written.begin(), written.end(), "kaputt.bmp"), written.end());
-        return written == expected;
-      },
-      Millis(20000)));
-  ASSERT_EQ(written, expected);
-  for (const std::string& name : expected)
-    EXPECT_TRUE(Bytes(ws.scenario / name) == Bytes(ws.batch / name)) << name;
+  e2e::ExpectSavedAsTheBatchCommand(ws, expected);
+  if (HasFatalFailure()) return;
 
   // End: the program ends by itself with status 0, having written nothing else.
   program.ClickButton(&layout::WindowLayout::bEnd);
