@@ -50,7 +50,7 @@ set(VK_TOOLKIT_LAYERS app controls)
 list(APPEND VK_LAYERS platform)
 set(VK_LAYER_USES_platform "")
 set(VK_SYSTEM_HEADERS sys/stat.h sys/types.h sys/file.h sys/ioctl.h sys/mman.h unistd.h fcntl.h dirent.h
-    filesystem sched.h signal.h csignal windows.h)
+    filesystem sched.h signal.h csignal windows.h shellapi.h io.h)
 set(VK_SYSTEM_LAYERS files platform app controls)
 
 # Appends to the list named by out "<file>: #include \"<header>\" (<why>)" for each include of

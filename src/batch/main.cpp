@@ -1,23 +1,23 @@
 // szenkonv-batch: converts scenarios from the command line, as load and save in the window do.
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 #include "batch/options.h"
 #include "batch/run.h"
 #include "errors/errors.h"
+#include "platform/text_output.h"
+#include "platform/program_arguments.h"
 #include "platform/signals.h"
 #include "platform/standard_streams.h"
 #include "scenario/process_memory.h"
 
 namespace {
 
-// The progress line is drawn only where a terminal can show it: stderr is a terminal whose
-// TERM is set and not "dumb". Its width is asked each time, as the window may change.
+// The progress line is drawn only where a terminal can show it; its width is asked each time,
+// as the window may change.
 batch::TerminalWidth ProgressTerminal() {
-  const char* term = std::getenv("TERM");
-  if (!platform::StandardErrorIsTerminal() || term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return {};
+  if (!platform::StandardErrorRedrawsLines()) return {};
   return [] {
     if (const size_t asked = platform::StandardErrorColumns(); asked > 0) return asked;
     const char* columns = std::getenv("COLUMNS");
@@ -30,11 +30,12 @@ batch::TerminalWidth ProgressTerminal() {
 
 int main(int argc, char** argv) {
   platform::TakeClosedStandardDescriptors();
+  platform::UseUtf8StandardStreams();
   // A file beyond the file-size limit fails its scenario; the run goes on with the next.
   platform::IgnoreFileSizeLimitSignal();
   scenario::KeepFreedPictureMemory();
   std::string error;
-  const auto options = batch::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto options = batch::ParseOptions(platform::ProgramArguments(argc, argv), error);
   if (!options) {
     std::cerr << "szenkonv-batch: " << error << "\n"
               << "„szenkonv-batch --help“ zeigt die Aufrufmöglichkeiten.\n";

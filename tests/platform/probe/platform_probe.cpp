@@ -1,0 +1,29 @@
+// A child for the platform tests on Windows, started as a user's shell starts the programs:
+//   platform_probe args WORD ...  writes the arguments as the program gets them, each ended by NUL
+//   platform_probe text           writes kGermanText to stdout and to stderr
+// It starts as the programs start: closed standard streams taken, consoles shown UTF-8.
+#include <iostream>
+#include <string>
+
+#include "errors/errors.h"
+#include "platform/text_output.h"
+#include "platform/program_arguments.h"
+#include "platform/standard_streams.h"
+#include "german_text.h"
+
+int main(int argc, char** argv) {
+  platform::TakeClosedStandardDescriptors();
+  platform::UseUtf8StandardStreams();
+  const std::vector<std::string> args = platform::ProgramArguments(argc, argv);
+  if (args.empty()) return 2;
+  if (args[0] == "args") {
+    std::string text;
+    for (size_t i = 1; i < args.size(); ++i) text += args[i] + '\0';
+    return errors::WriteStandardOutput("platform_probe", text) ? 0 : 1;
+  }
+  if (args[0] == "text") {
+    std::cerr << kGermanText << std::flush;
+    return errors::WriteStandardOutput("platform_probe", kGermanText) ? 0 : 1;
+  }
+  return 2;
+}
