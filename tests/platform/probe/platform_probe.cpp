@@ -1,7 +1,11 @@
 // A child for the platform tests on Windows, started as a user's shell starts the programs:
 //   platform_probe args WORD ...  writes the arguments as the program gets them, each ended by NUL
 //   platform_probe text           writes kGermanText to stdout and to stderr
+//   platform_probe bytes          writes kGermanText's bytes to the stdout handle, as a program
+//                                 that does nothing for the console would
 // It starts as the programs start: closed standard streams taken, consoles shown UTF-8.
+#include <windows.h>
+
 #include <iostream>
 #include <string>
 
@@ -24,6 +28,10 @@ int main(int argc, char** argv) {
   if (args[0] == "text") {
     std::cerr << kGermanText << std::flush;
     return errors::WriteStandardOutput("platform_probe", kGermanText) ? 0 : 1;
+  }
+  if (args[0] == "bytes") {
+    DWORD written = 0;
+    return WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), kGermanText, sizeof kGermanText - 1, &written, nullptr) ? 0 : 1;
   }
   return 2;
 }

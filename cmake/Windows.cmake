@@ -1,0 +1,81 @@
+# The Windows build's programs with their resources, the checks of every program, the tests
+# that need no Wine inside the test itself, and the installer (scripts/windows.sh).
+# Included by CMakeLists.txt on Windows, after the libraries.
+enable_language(RC)
+
+# The four numbers of the version as Windows shows it: 1.0 -> 1.0.0.0.
+set(VK_FILE_VERSION_PARTS ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR})
+foreach(part PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    list(APPEND VK_FILE_VERSION_PARTS 0)
+  else()
+    list(APPEND VK_FILE_VERSION_PARTS ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
+list(JOIN VK_FILE_VERSION_PARTS "." VK_FILE_VERSION)
+list(JOIN VK_FILE_VERSION_PARTS "," VK_FILE_VERSION_COMMAS)
+
+# A program's manifest (UTF-8 as the code page, long paths) and version, from
+# packaging/windows/program.rc.in.
+function(vk_windows_resources target description)
+  set(VK_RC_NAME ${target})
+  set(VK_RC_DESCRIPTION "${description}")
+  set(VK_RC_MANIFEST ${CMAKE_BINARY_DIR}/${target}.manifest)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.manifest.in ${VK_RC_MANIFEST} @ONLY)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${CMAKE_BINARY_DIR}/${target}.rc @ONLY)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/${target}.rc PROPERTIES OBJECT_DEPENDS ${VK_RC_MANIFEST})
+  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
+endfunction()
+
+if(TARGET vk_batch)
+  add_executable(szenkonv-batch ${CMAKE_SOURCE_DIR}/src/batch/main.cpp)
+  target_link_libraries(szenkonv-batch PRIVATE vk_batch vk_version)
+  vk_windows_resources(szenkonv-batch "Veltrom Szenario Konverter – Umwandlung auf der Befehlszeile")
+endif()
+
+if(VK_BUILD_TESTS)
+  # Every program as a user's machine gets it: only the system's DLLs, the hardening flags, and
+  # for the programs a user runs, their manifest.
+  get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(program IN LISTS targets)
+    get_target_property(type ${program} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    set(manifest "")
+    if(program MATCHES "^szenkonv")
+      set(manifest -DMANIFEST=ON)
+    endif()
+    add_test(NAME windows_program_${program}
+             COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:${program}> ${manifest}
+                     -P ${CMAKE_SOURCE_DIR}/tests/windows_programs_check.cmake)
+  endforeach()
+
+  # German text on a console (under Wine, on a terminal of the test's own).
+  set(console_programs $<TARGET_FILE:platform_probe>)
+  if(TARGET szenkonv-batch)
+    list(APPEND console_programs $<TARGET_FILE:szenkonv-batch>)
+  endif()
+  add_test(NAME windows_console_german_text
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/console_test.sh "${VK_WINE_PREFIX}" ${console_programs})
+  set_tests_properties(windows_console_german_text PROPERTIES TIMEOUT 240)
+endif()
+
+# The installer, once there is a program to install.
+if(TARGET szenkonv-batch)
+  include(${CMAKE_SOURCE_DIR}/cmake/WindowsInstaller.cmake)
+  if(VK_BUILD_TESTS)
+    set(link_target cmd.exe)
+    if(TARGET szenkonv)
+      set(link_target $<TARGET_FILE_NAME:szenkonv>)
+    endif()
+    set(installed "")
+    foreach(program IN LISTS VK_INSTALLED_PROGRAMS)
+      list(APPEND installed $<TARGET_FILE:${program}>)
+    endforeach()
+    add_test(NAME windows_installer
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/installer_test.sh "${VK_WINE_PREFIX}"
+                     ${CMAKE_BINARY_DIR}/installer_test ${VK_INSTALLER} ${PROJECT_VERSION} ${link_target} ${installed})
+    set_tests_properties(windows_installer PROPERTIES TIMEOUT 900)
+  endif()
+endif()
