@@ -77,5 +77,12 @@ if(TARGET szenkonv-batch)
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/installer_test.sh "${VK_WINE_PREFIX}"
                      ${CMAKE_BINARY_DIR}/installer_test ${VK_INSTALLER} ${PROJECT_VERSION} ${link_target} ${installed})
     set_tests_properties(windows_installer PROPERTIES TIMEOUT 900)
+
+    # Byte for byte what the Linux program of the same run writes; without it the test fails.
+    set(VK_LINUX_BUILD "" CACHE PATH "The Linux build tree whose szenkonv-batch the Windows one must match")
+    add_test(NAME windows_equivalence
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/equivalence_test.sh "${VK_LINUX_BUILD}"
+                     $<TARGET_FILE:szenkonv-batch> "${VK_WINE_PREFIX}" ${CMAKE_BINARY_DIR}/equivalence_test)
+    set_tests_properties(windows_equivalence PROPERTIES TIMEOUT 1800)
   endif()
 endif()

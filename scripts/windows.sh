@@ -5,8 +5,10 @@
 #   2. builds libjpeg-turbo (static, with its SIMD code) from Debian's own source package, of
 #      the version the Linux build uses, and GoogleTest from /usr/src/googletest, for Windows;
 #   3. makes a Wine prefix;
-#   4. configures build/windows with cmake/WindowsToolchain.cmake, builds it and runs ctest
-#      there, each test program under Wine.
+#   4. configures build/windows with cmake/WindowsToolchain.cmake, builds it (the programs and
+#      the installer build/windows/szenkonv-setup-<version>.exe) and runs ctest there, each test
+#      program under Wine. The Linux build tree build/test of the same run (scripts/test.sh makes
+#      it first) is what the Windows batch program is compared with, byte for byte.
 # What steps 2 and 3 make is kept in a cache outside the source tree, in one folder per version
 # of what it was made from, so that a second run starts at step 4. Each step's time goes to
 # stderr, and a table of them at the end.
@@ -41,7 +43,7 @@ version_of() { dpkg-query -W -f='${Version}' "$1" | tr ':~' '__'; }
 
 install_packages() {
   bash scripts/install-missing.sh cmake make dpkg-dev googletest libjpeg62-turbo-dev \
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nasm
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nasm nsis binutils
 }
 
 # Source packages through lists of the cache's own: the system's Debian entries with the type
@@ -111,7 +113,8 @@ make_wine_prefix() {
 }
 
 configure() {
-  cross_cmake -S . -B "$root/windows" -DVK_WINDOWS_PREFIX="$jpeg;$gtest" -DVK_WINE_PREFIX="$wine_prefix"
+  cross_cmake -S . -B "$root/windows" -DVK_WINDOWS_PREFIX="$jpeg;$gtest" -DVK_WINE_PREFIX="$wine_prefix" \
+    -DVK_LINUX_BUILD="$(realpath -m "$root/test")"
 }
 
 build() { cmake --build "$root/windows" -j"$jobs"; }
