@@ -2,12 +2,12 @@
 // the code page, its German text unchanged through pipes, and one message when stdout is closed.
 #include <gtest/gtest.h>
 
-#include "child_process_windows.h"
+#include "support/child_process.h"
 #include "probe/german_text.h"
 
 namespace {
 
-std::wstring Probe() { return L"\"" + child_process::OwnFolder() + L"platform_probe.exe\""; }
+std::wstring Probe() { return L"\"" + child_process::Beside(L"platform_probe.exe") + L"\""; }
 
 }  // namespace
 
@@ -34,14 +34,14 @@ TEST(ProgramArguments, arrive_as_utf8_as_the_shell_quoted_them) {
   }
   const child_process::Result r = child_process::Run(line);
   ASSERT_FALSE(r.timedOut);
-  EXPECT_EQ(r.status, 0u) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, expected);
 }
 
 TEST(StandardStreams, german_text_passes_pipes_byte_for_byte) {
   const child_process::Result r = child_process::Run(Probe() + L" text");
   ASSERT_FALSE(r.timedOut);
-  EXPECT_EQ(r.status, 0u) << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, kGermanText) << "no CR before LF, no code page conversion";
   EXPECT_EQ(r.err, kGermanText);
 }
@@ -49,7 +49,19 @@ TEST(StandardStreams, german_text_passes_pipes_byte_for_byte) {
 TEST(StandardStreams, a_closed_stdout_fails_the_write_with_one_message) {
   const child_process::Result r = child_process::Run(Probe() + L" text", true);
   ASSERT_FALSE(r.timedOut);
-  EXPECT_EQ(r.status, 1u);
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string(kGermanText) +
                        "platform_probe: Die Standardausgabe kann nicht geschrieben werden. Das Handle ist ungültig\n");
+}
+
+// The batch tests on Windows give the program their arguments through CommandLine.
+TEST(ProgramArguments, a_command_line_built_for_arguments_gives_them_back) {
+  const std::vector<std::string> args = {"args", "", "a b", "C:\\Ordner mit Leerzeichen\\", "x\"y", "\\\\\"",
+                                         "Größe\t€", "-0"};
+  const child_process::Result r =
+      child_process::Run(child_process::CommandLine(child_process::Beside(L"platform_probe.exe"), args));
+  std::string expected;
+  for (size_t i = 1; i < args.size(); ++i) expected += args[i] + '\0';
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected);
 }
