@@ -1,7 +1,10 @@
 #pragma once
-// Runs the batch program in a shell under a time limit and builds scenario folders for it.
+// Runs the batch program under a time limit (in a shell; on Windows as a child with exactly the
+// arguments given) and builds scenario folders for it.
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,9 @@
 #include "scenario/run_fixture.h"
 #include "scenario/scenario_files.h"
 #include "support/jpeg_fixture.h"
+#ifdef _WIN32
+#include "support/child_process.h"
+#endif
 
 namespace batch_test {
 
@@ -37,6 +43,15 @@ inline std::string Slurp(const fs::path& path) {
   return ss.str();
 }
 
+#ifdef _WIN32
+// Runs the batch program beside the test program with exactly these arguments, killed after two
+// minutes so that a hang fails the test.
+inline Result RunBatch(const Folder&, const std::vector<std::string>& args) {
+  const child_process::Result r =
+      child_process::Run(child_process::CommandLine(child_process::Beside(L"szenkonv-batch.exe"), args));
+  return {r.status, r.out, r.err};
+}
+#else
 inline const std::string& Program() {
   static const std::string program = Quote(BATCH_PROGRAM);
   return program;
@@ -67,6 +82,7 @@ inline Result RunBatch(const Folder& dir, const std::vector<std::string>& args) 
   }
   return Shell(dir, line);
 }
+#endif
 
 inline TColor Land(int x, int y) { return RGB(uint8_t(5 * x), uint8_t(3 * y), 0x22); }
 
