@@ -79,9 +79,9 @@ if(TARGET szenkonv-batch)
     set_tests_properties(windows_installer PROPERTIES TIMEOUT 900)
 
     # Byte for byte what the Linux program of the same run writes; without it the test fails.
-    set(VK_LINUX_BUILD "" CACHE PATH "The Linux build tree whose szenkonv-batch the Windows one must match")
+    set(VK_LINUX_BATCH "" CACHE FILEPATH "szenkonv-batch of the Linux build, which the Windows one must match")
     add_test(NAME windows_equivalence
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/equivalence_test.sh "${VK_LINUX_BUILD}"
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/equivalence_test.sh "${VK_LINUX_BATCH}"
                      $<TARGET_FILE:szenkonv-batch> "${VK_WINE_PREFIX}" ${CMAKE_BINARY_DIR}/equivalence_test)
     set_tests_properties(windows_equivalence PROPERTIES TIMEOUT 1800)
   endif()

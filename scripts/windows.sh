@@ -114,7 +114,7 @@ make_wine_prefix() {
 
 configure() {
   cross_cmake -S . -B "$root/windows" -DVK_WINDOWS_PREFIX="$jpeg;$gtest" -DVK_WINE_PREFIX="$wine_prefix" \
-    -DVK_LINUX_BUILD="$(realpath -m "$root/test")"
+    -DVK_LINUX_BATCH="$(realpath -m "$root/test/szenkonv-batch")"
 }
 
 build() { cmake --build "$root/windows" -j"$jobs"; }

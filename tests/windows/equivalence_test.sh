@@ -4,20 +4,21 @@
 # kind of landscape, all nine strips) and the benchmark's scenario. Each program converts the
 # scenarios from mask to keyed form into a folder of its own, then its own results back; every
 # file of the two folders is compared. The benchmark's scenario is timed under both.
-#   equivalence_test.sh LINUX_BUILD WINDOWS_BATCH WINE_PREFIX WORK
-# LINUX_BUILD is the Linux build tree of the same run (szenkonv-batch, package_scenarios,
-# fixed_scenarios), given to the Windows tree as VK_LINUX_BUILD.
+#   equivalence_test.sh LINUX_BATCH WINDOWS_BATCH WINE_PREFIX WORK
+# LINUX_BATCH is szenkonv-batch of the Linux build tree of the same run, given to the Windows
+# tree as VK_LINUX_BATCH; package_scenarios and fixed_scenarios are taken from the same tree.
 set -uo pipefail
 export LC_NUMERIC=C  # the decimal point of EPOCHREALTIME
-linux_build=$1 windows_batch=$2 wine_prefix=$3 work=$4
+linux_batch=$1 windows_batch=$2 wine_prefix=$3 work=$4
 
 fail() {
   echo "equivalence_test: $*" >&2
   exit 1
 }
 
-[ -n "$linux_build" ] ||
-  fail "no Linux build to compare with: configure the Windows tree with -DVK_LINUX_BUILD=<Linux build tree> (scripts/windows.sh passes its build/test)"
+[ -n "$linux_batch" ] ||
+  fail "no Linux program to compare with: configure the Windows tree with -DVK_LINUX_BATCH=<Linux build tree>/szenkonv-batch (scripts/windows.sh passes build/test/szenkonv-batch)"
+linux_build=$(dirname "$linux_batch")
 for program in szenkonv-batch package_scenarios fixed_scenarios; do
   [ -x "$linux_build/$program" ] || fail "$linux_build/$program is missing: build it in the Linux tree first"
 done
