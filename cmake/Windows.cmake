@@ -1,6 +1,6 @@
 # The Windows build's programs with their resources, the checks of every program, the tests
 # that need no Wine inside the test itself, and the installer (scripts/windows.sh).
-# Included by CMakeLists.txt on Windows, after the libraries.
+# Included by CMakeLists.txt on Windows, after the libraries and the window program.
 enable_language(RC)
 
 # The four numbers of the version as Windows shows it: 1.0 -> 1.0.0.0.
@@ -43,7 +43,9 @@ if(VK_BUILD_TESTS)
       continue()
     endif()
     set(manifest "")
-    if(program MATCHES "^szenkonv")
+    if(program STREQUAL "szenkonv")
+      set(manifest -DWINDOW=ON)  # the window program (cmake/WindowsWindow.cmake)
+    elseif(program MATCHES "^szenkonv")
       set(manifest -DMANIFEST=ON)
     endif()
     add_test(NAME windows_program_${program}
