@@ -27,11 +27,7 @@ function(vk_windows_resources target description)
   target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
 endfunction()
 
-if(TARGET vk_batch)
-  add_executable(szenkonv-batch ${CMAKE_SOURCE_DIR}/src/batch/main.cpp)
-  target_link_libraries(szenkonv-batch PRIVATE vk_batch vk_version)
-  vk_windows_resources(szenkonv-batch "Veltrom Szenario Konverter – Umwandlung auf der Befehlszeile")
-endif()
+vk_windows_resources(szenkonv-batch "Veltrom Szenario Konverter – Umwandlung auf der Befehlszeile")
 
 if(VK_BUILD_TESTS)
   # Every program as a user's machine gets it: only the system's DLLs, the hardening flags, and
@@ -54,37 +50,32 @@ if(VK_BUILD_TESTS)
   endforeach()
 
   # German text on a console (under Wine, on a terminal of the test's own).
-  set(console_programs $<TARGET_FILE:platform_probe>)
-  if(TARGET szenkonv-batch)
-    list(APPEND console_programs $<TARGET_FILE:szenkonv-batch>)
-  endif()
   add_test(NAME windows_console_german_text
-           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/console_test.sh "${VK_WINE_PREFIX}" ${console_programs})
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/console_test.sh "${VK_WINE_PREFIX}"
+                   $<TARGET_FILE:platform_probe> $<TARGET_FILE:szenkonv-batch>)
   set_tests_properties(windows_console_german_text PROPERTIES TIMEOUT 240)
 endif()
 
-# The installer, once there is a program to install.
-if(TARGET szenkonv-batch)
-  include(${CMAKE_SOURCE_DIR}/cmake/WindowsInstaller.cmake)
-  if(VK_BUILD_TESTS)
-    set(link_target cmd.exe)
-    if(TARGET szenkonv)
-      set(link_target $<TARGET_FILE_NAME:szenkonv>)
-    endif()
-    set(installed "")
-    foreach(program IN LISTS VK_INSTALLED_PROGRAMS)
-      list(APPEND installed $<TARGET_FILE:${program}>)
-    endforeach()
-    add_test(NAME windows_installer
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/installer_test.sh "${VK_WINE_PREFIX}"
-                     ${CMAKE_BINARY_DIR}/installer_test ${VK_INSTALLER} ${PROJECT_VERSION} ${link_target} ${installed})
-    set_tests_properties(windows_installer PROPERTIES TIMEOUT 900)
-
-    # Byte for byte what the Linux program of the same run writes; without it the test fails.
-    set(VK_LINUX_BATCH "" CACHE FILEPATH "szenkonv-batch of the Linux build, which the Windows one must match")
-    add_test(NAME windows_equivalence
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/equivalence_test.sh "${VK_LINUX_BATCH}"
-                     $<TARGET_FILE:szenkonv-batch> "${VK_WINE_PREFIX}" ${CMAKE_BINARY_DIR}/equivalence_test)
-    set_tests_properties(windows_equivalence PROPERTIES TIMEOUT 1800)
+# The installer, with every program of the build that a user runs.
+include(${CMAKE_SOURCE_DIR}/cmake/WindowsInstaller.cmake)
+if(VK_BUILD_TESTS)
+  set(link_target cmd.exe)
+  if(TARGET szenkonv)
+    set(link_target $<TARGET_FILE_NAME:szenkonv>)
   endif()
+  set(installed "")
+  foreach(program IN LISTS VK_INSTALLED_PROGRAMS)
+    list(APPEND installed $<TARGET_FILE:${program}>)
+  endforeach()
+  add_test(NAME windows_installer
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/installer_test.sh "${VK_WINE_PREFIX}"
+                   ${CMAKE_BINARY_DIR}/installer_test ${VK_INSTALLER} ${PROJECT_VERSION} ${link_target} ${installed})
+  set_tests_properties(windows_installer PROPERTIES TIMEOUT 900)
+
+  # Byte for byte what the Linux program of the same run writes; without it the test fails.
+  set(VK_LINUX_BATCH "" CACHE FILEPATH "szenkonv-batch of the Linux build, which the Windows one must match")
+  add_test(NAME windows_equivalence
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/equivalence_test.sh "${VK_LINUX_BATCH}"
+                   $<TARGET_FILE:szenkonv-batch> "${VK_WINE_PREFIX}" ${CMAKE_BINARY_DIR}/equivalence_test)
+  set_tests_properties(windows_equivalence PROPERTIES TIMEOUT 1800)
 endif()

@@ -9,11 +9,14 @@ probe=$2
 batch=${3:-}
 failures=0
 
-# What a program shows on the console, without the terminal's control sequences and CRs.
+# What a program shows on the console, as text: the console's moves of the cursor to the right
+# (how Wine's console draws a space at the end of a write) as spaces, its other control
+# sequences and CRs left out.
 shown() {
   local command
   printf -v command '%q ' wine "$@"
-  timeout -k 5 60 script -qec "$command" /dev/null </dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r'
+  timeout -k 5 60 script -qec "$command" /dev/null </dev/null |
+    perl -pe 's/\e\[(\d*)C/" " x ($1 || 1)/ge; s/\e\[[0-9;?]*[A-Za-z]//g; s/\r//g'
 }
 
 expect() {
