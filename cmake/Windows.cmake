@@ -49,6 +49,18 @@ if(VK_BUILD_TESTS)
                      -P ${CMAKE_SOURCE_DIR}/tests/windows_programs_check.cmake)
   endforeach()
 
+  # The batch command's suite, each run of the program a child started with exactly its
+  # arguments; what needs a POSIX shell or POSIX users is left out (*_posix.cpp, #ifndef _WIN32).
+  vk_test(batch_tests batch vk_batch JPEG::JPEG)  # the fixtures encode JPEG landscapes
+  target_sources(batch_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/child_process_windows.cpp)
+  target_compile_definitions(batch_tests PRIVATE SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(batch_tests szenkonv-batch)
+  # nlohmann/json is headers alone: the system's, and nothing else of /usr/include.
+  find_path(VK_JSON_INCLUDE nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH REQUIRED)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json_include)
+  file(CREATE_LINK ${VK_JSON_INCLUDE}/nlohmann ${CMAKE_BINARY_DIR}/json_include/nlohmann SYMBOLIC)
+  target_include_directories(batch_tests SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/json_include)
+
   # German text on a console (under Wine, on a terminal of the test's own).
   add_test(NAME windows_console_german_text
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/console_test.sh "${VK_WINE_PREFIX}"

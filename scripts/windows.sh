@@ -43,7 +43,7 @@ version_of() { dpkg-query -W -f='${Version}' "$1" | tr ':~' '__'; }
 
 install_packages() {
   bash scripts/install-missing.sh cmake make dpkg-dev googletest libjpeg62-turbo-dev \
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nasm nsis binutils
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nasm nsis binutils nlohmann-json3-dev
 }
 
 # Source packages through lists of the cache's own: the system's Debian entries with the type

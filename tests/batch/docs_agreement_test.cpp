@@ -73,6 +73,7 @@ TEST(BatchDocs, help_manual_page_readme_and_completion_agree_on_every_option) {
   EXPECT_EQ(Names(words.begin(), words.end()), table);
 }
 
+#ifndef _WIN32  // the completion is bash's
 // The completion offers options and, after -o (also at the end of a bundle), folders only.
 TEST(BatchDocs, completion_offers_options_and_folders) {
   Folder dir("docs-completion");
@@ -88,3 +89,4 @@ TEST(BatchDocs, completion_offers_options_and_folders) {
   const Result r = Shell(dir, "exec bash -c " + Quote(script));
   EXPECT_EQ(r.out, "--no-clobber|\nunter|\nunter|land.JPG|\nunter|\n|\n") << r.err;
 }
+#endif

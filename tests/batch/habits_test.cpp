@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sched.h>
+#endif
 
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -106,6 +108,7 @@ TEST(BatchHabits, help_fits_80_columns_and_names_the_defaults) {
   EXPECT_TRUE(std::regex_search(help, std::regex("-0, --null[^]*--dry-run[^]*JSON-Objekt[^]*NUL"))) << help;
 }
 
+#ifndef _WIN32  // the affinity through sched_setaffinity; on Windows: tests/platform
 TEST(BatchHabits, without_jobs_the_workers_are_the_processors_this_process_may_use) {
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
@@ -122,6 +125,7 @@ TEST(BatchHabits, without_jobs_the_workers_are_the_processors_this_process_may_u
   EXPECT_EQ(limited, 1);
   EXPECT_EQ(batch::DefaultJobs(), CPU_COUNT(&before));
 }
+#endif
 
 TEST(BatchHabits, shorten_middle_keeps_start_and_end_within_the_columns) {
   const std::tuple<std::string, size_t, std::string> cases[] = {
@@ -168,6 +172,7 @@ TEST(BatchHabits, progress_line_is_cut_to_the_terminal_width) {
   }
 }
 
+#ifndef _WIN32  // a terminal through script(1)
 // A real terminal through script(1): its width is what stty set, and TERM=dumb or no TERM
 // gets no escape sequences at all.
 TEST(BatchHabits, progress_line_on_a_real_terminal) {
@@ -190,6 +195,7 @@ TEST(BatchHabits, progress_line_on_a_real_terminal) {
     EXPECT_TRUE(line.size() > 9 && line.compare(line.size() - 9, 9, "alten.bmp") == 0) << line;
   }
 }
+#endif
 
 TEST(BatchHabits, json_gives_kind_and_form_as_words) {
   Folder dir("habits-json-words");

@@ -126,6 +126,7 @@ TEST(BatchOutput, summary_verbose_and_quiet) {
   }
 }
 
+#ifndef _WIN32  // a terminal through script(1)
 // The progress line, shown only when asked for (stderr a terminal), names scenarios done of
 // all and the one being worked on, and is gone before anything else is written.
 TEST(BatchOutput, progress_line_only_on_a_terminal) {
@@ -152,6 +153,7 @@ TEST(BatchOutput, progress_line_only_on_a_terminal) {
   EXPECT_NE(onTerminal.out.find("\r\033[K1/2 " + dir / "b.bmp"), std::string::npos) << onTerminal.out;
   EXPECT_EQ(RunBatch(dir, {dir.path().string()}).err.find('\r'), std::string::npos);
 }
+#endif
 
 // A JPEG cut off inside its data decodes (as the window decodes it, without a word); the batch
 // program names it once, in German, and --strict makes it an error that writes nothing.
@@ -207,6 +209,7 @@ TEST(BatchText, json_strings_parse_back) {
   for (const auto& [name, parsed] : cases) EXPECT_EQ(json::parse(batch::JsonString(name)), parsed) << name;
 }
 
+#ifndef _WIN32  // sh and xargs
 // A shell word gives back the text exactly, through sh and through xargs alike.
 TEST(BatchText, shell_words_survive_sh_and_xargs) {
   Folder dir("text-shell");
@@ -220,3 +223,4 @@ TEST(BatchText, shell_words_survive_sh_and_xargs) {
   const Result xargs = Shell(dir, "printf '%s\\n' " + Quote(words) + " | xargs printf '%s\\0'");
   EXPECT_EQ(Split(xargs.out, '\0'), texts);
 }
+#endif

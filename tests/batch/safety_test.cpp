@@ -133,6 +133,7 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
     EXPECT_TRUE(alone.Get(name) == both.Get(name)) << name;
 }
 
+#ifndef _WIN32  // a POSIX shell (cd), and folders whose names differ only in case
 // Files are told apart by what they are: one scenario named twice is converted once, a hard
 // link under another name is a scenario of its own, and folders whose names differ only in
 // case are two folders.
@@ -192,6 +193,7 @@ TEST(BatchSafety, files_are_told_apart_by_device_and_inode) {
     }
   }
 }
+#endif
 
 // A scenario is one unit: one that fails writes nothing, leaves an earlier set byte for
 // byte, names the real file that failed, and its dry run fails the same way, listing no
