@@ -2,6 +2,7 @@
 // program does (tests/windows/equivalence_test.sh), one folder each below FOLDER:
 //   bitmap24, bitmap8, bitmap4, jpeg   small landscapes of each kind with mask strips
 //   gross                              a 24-bit landscape of 640 x 400 with all nine strips
+//   umlaute                            a landscape whose name the ANSI code pages cannot all say
 // With --bench, only the benchmark's scenario (8000 x 4000, a folder vk-bench-* below FOLDER).
 // Usage: fixed_scenarios [--bench] FOLDER
 
@@ -80,6 +81,8 @@ int main(int argc, char** argv) {
     PutMaskStrips(folder / "jpeg", "BERG", 2, 17, 12, 3);
     Put(folder / "gross" / "STADT.bmp", fixture::Bmp24(640, 400, Land));
     PutMaskStrips(folder / "gross", "STADT", 9, 600, 40, 4);
+    Put(folder / "umlaute" / "Brücke über €.bmp", fixture::Bmp24(23, 17, Land));
+    PutMaskStrips(folder / "umlaute", "Brücke über €", 1, 11, 12, 5);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
