@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "files/name_text.h"
 #include "scenario/run_fixture.h"
 #include "scenario/scenario_files.h"
 #include "support/jpeg_fixture.h"
@@ -34,6 +36,12 @@ inline std::string Quote(const std::string& s) {
   std::string q = "'";
   for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+// A path or message written with "/" as the program writes it on this system (on Windows "\\").
+inline std::string Native(std::string text) {
+  std::replace(text.begin(), text.end(), '/', files::kPathSeparator);
+  return text;
 }
 
 inline std::string Slurp(const fs::path& path) {

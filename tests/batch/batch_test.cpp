@@ -68,7 +68,7 @@ TEST(BatchCommand, a_failure_names_the_file_that_failed_and_the_others_still_run
     c.damage(dir);
     const Result r = RunBatch(dir, {dir / "kaputt.bmp", dir / "gut.bmp"});
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.err.rfind(dir.path().string() + c.expectedError, 0), 0u) << c.what << ": " << r.err;
+    EXPECT_EQ(r.err.rfind(dir.path().string() + Native(c.expectedError), 0), 0u) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find("2 Szenarien: 1 umgewandelt, 1 fehlgeschlagen"), std::string::npos) << c.what;
     EXPECT_NE(r.out.find(dir / "GUT####A.qx3"), std::string::npos) << c.what;
   }
@@ -165,7 +165,7 @@ TEST(BatchCommand, a_folder_is_searched_and_converted_in_parallel_in_input_order
   EXPECT_TRUE(dir.Get("OHNE###A.bmp").empty());
 
   const Result deep = RunBatch(dir, {"-r", "--dry-run", dir.path().string()});
-  EXPECT_NE(deep.out.find(dir / "unter/C######A.qx1"), std::string::npos);
+  EXPECT_NE(deep.out.find(dir / Native("unter/C######A.qx1")), std::string::npos);
 }
 
 // Under --max-memory a scenario whose pictures alone need more fails with the out-of-memory

@@ -111,7 +111,7 @@ TEST(BatchSafety, scenarios_of_one_run_never_write_the_same_file_or_another_ones
     for (const std::string& a : c.args) args.push_back(dir / a);
     const Result r = RunBatch(dir, args);
     EXPECT_EQ(r.status, 1) << c.what;
-    std::string error = c.error;
+    std::string error = Native(c.error);
     for (size_t at; (at = error.find('%')) != std::string::npos;) error.replace(at, 1, dir.path().string());
     EXPECT_NE(r.err.find(dir.path().string() + error + "\n"), std::string::npos) << c.what << "\n" << r.err;
     EXPECT_NE(r.err.find(std::to_string(c.scenarios) + " Szenarien: " + std::to_string(c.scenarios - 1) +
@@ -270,7 +270,7 @@ TEST(BatchSafety, output_dir_keeps_the_structure_and_never_touches_the_sources) 
   for (const auto& [name, bytes] : Tree(beside.path()))
     if (name.find('#') != std::string::npos) expected[name] = bytes;
   EXPECT_TRUE(Tree(out) == expected);
-  EXPECT_NE(r.out.find(out + "/b/c/BERG###A.qx3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(out + Native("/b/c/BERG###A.qx3\n")), std::string::npos) << r.out;
 
   // The output folder inside the searched tree: a second run finds the same three scenarios.
   const std::string inside = dir / "quelle/ausgabe";
@@ -285,9 +285,9 @@ TEST(BatchSafety, output_dir_keeps_the_structure_and_never_touches_the_sources) 
   // The output folder is the source folder: a scenario never writes its own sources there.
   PutScenario(dir.path() / "flach", "HAFEN##A", 3);
   const auto flat = Tree(dir.path() / "flach");
-  const Result own = RunBatch(dir, {"-o", dir / "flach", dir / "flach/HAFEN##A.bmp"});
+  const Result own = RunBatch(dir, {"-o", dir / "flach", dir / Native("flach/HAFEN##A.bmp")});
   EXPECT_EQ(own.status, 1);
-  EXPECT_NE(own.err.find("würde seine eigene Quelle " + dir / "flach/HAFEN##A.bmp schreiben"), std::string::npos)
+  EXPECT_NE(own.err.find("würde seine eigene Quelle " + dir / Native("flach/HAFEN##A.bmp schreiben")), std::string::npos)
       << own.err;
   EXPECT_TRUE(Tree(dir.path() / "flach") == flat);
 }
