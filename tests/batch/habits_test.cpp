@@ -240,6 +240,7 @@ TEST(BatchHabits, each_kind_and_form_has_its_number_name_and_word) {
   }
 }
 
+#ifndef _WIN32  // Windows names hold no newline
 // -0 ends every record with NUL: JSON objects, and with --dry-run the description line too.
 TEST(BatchHabits, null_ends_json_objects_and_dry_run_lines) {
   Folder dir("habits-null");
@@ -262,3 +263,4 @@ TEST(BatchHabits, null_ends_json_objects_and_dry_run_lines) {
                                       dir / "A\nB####A.bmp", dir / "A\nB####A.qx1", dir / "A\nB####A.qx3"}));
   EXPECT_EQ(dry.out.back(), '\0');
 }
+#endif

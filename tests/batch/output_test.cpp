@@ -53,6 +53,7 @@ TEST(BatchOutput, json_gives_one_object_per_scenario_with_sizes_and_errors) {
   }
 }
 
+#ifndef _WIN32  // Windows names hold no newline
 // Each path ends in NUL, so a name holding a newline arrives whole.
 TEST(BatchOutput, null_separated_paths_keep_a_newline_in_a_name) {
   Folder dir("output-null");
@@ -68,7 +69,9 @@ TEST(BatchOutput, null_separated_paths_keep_a_newline_in_a_name) {
   const Result asJson = RunBatch(dir, {"--json", dir / "ab\ncd.bmp"});
   EXPECT_EQ(json::parse(asJson.out)["outputs"][0]["path"], dir / "AB\nCD##A.bmp");
 }
+#endif
 
+#ifndef _WIN32  // Windows names hold no control characters
 // A name holding control characters reaches stderr quoted as `ls` quotes it for a shell, in
 // errors, warnings and -v lines alike, and --json's error is the same text; stdout keeps the
 // paths as they are (above).
@@ -104,21 +107,26 @@ TEST(BatchOutput, control_characters_in_names_reach_stderr_quoted) {
       for (char byte : err) EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << err;
   }
 }
+#endif
 
 TEST(BatchOutput, summary_verbose_and_quiet) {
   Folder dir("output-talk");
   PutScenario(dir.path(), "a");
   PutScenario(dir.path(), "b");
-  const std::string a = dir / "a.bmp", b = dir / "b.bmp";
+  // The paths as patterns that match themselves (a Windows path is full of backslashes).
+  const auto literal = [](const std::string& path) {
+    return std::regex_replace(path, std::regex(R"([\\.^$|()\[\]{}*+?])"), R"(\$&)");
+  };
+  const std::string a = dir / "a.bmp", b = dir / "b.bmp", pa = literal(a), pb = literal(b);
   const std::string summary = "2 Szenarien: 2 umgewandelt, 0 fehlgeschlagen, 6 Dateien, \\d+,\\d MB, \\d+,\\d s\n";
   const std::string perScenario = ": Landschaftsart 1 \\(Bitmap ab 256 Farben\\), Streifenform 1 \\(Maske\\), \\d+,\\d s\n";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{a, b}, summary},
-      {{"-v", a, b}, a + perScenario + b + perScenario + summary},
+      {{"-v", a, b}, pa + perScenario + pb + perScenario + summary},
       {{"-q", a, b}, ""},
-      {{"-q", "-v", a, b}, a + perScenario + b + perScenario + summary},  // the last of -q and -v wins
+      {{"-q", "-v", a, b}, pa + perScenario + pb + perScenario + summary},  // the last of -q and -v wins
       {{"-v", "-q", a, b}, ""},
-      {{"-q", a, dir / "fehlt"}, dir / "fehlt: Das System kann die angegebene Datei nicht finden\n"},
+      {{"-q", a, dir / "fehlt"}, literal(dir / "fehlt") + ": Das System kann die angegebene Datei nicht finden\n"},
   };
   for (const auto& [args, pattern] : cases) {
     const Result r = RunBatch(dir, args);

@@ -236,7 +236,7 @@ TEST(BatchSafety, a_failing_scenario_writes_nothing_and_its_dry_run_fails_alike)
         if (dryRun) args.insert(args.begin(), "--dry-run");
         const Result r = RunBatch(dir, args);
         EXPECT_EQ(r.status, 1) << r.err;
-        std::string message = c.message;
+        std::string message = Native(c.message);
         if (const size_t at = message.find('%'); at != std::string::npos) message.replace(at, 1, dir.path().string());
         const nlohmann::json outcome = nlohmann::json::parse(r.out);
         EXPECT_EQ(outcome["error"], dir / c.named + ": " + message);
@@ -302,8 +302,10 @@ TEST(BatchSafety, no_clobber_fails_before_writing_anything) {
       {"an output strip", [](const Folder& d) { d.Put("HAFEN##A.qx3", {'a', 'l', 't'}); }, "HAFEN##A.qx3"},
       {"an output in another letter case", [](const Folder& d) { d.Put("hafen##a.QX3", {'a', 'l', 't'}); },
        "hafen##a.QX3"},
+#ifndef _WIN32  // links are for administrators there
       {"a dangling link named like the landscape output",
        [](const Folder& d) { fs::create_symlink("nirgends", d.path() / "HAFEN##A.bmp"); }, "HAFEN##A.bmp"},
+#endif
   };
   for (const Case& c : cases) {
     Folder dir("safety-noclobber");
