@@ -105,9 +105,10 @@ class TempFolder {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
   // The names directly in the folder, sorted.
-  std::vector<std::string> Names() const {
+  std::vector<std::string> Names() const { return NamesIn(path_); }
+  static std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(U8Text(e.path().filename()));
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(U8Text(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }

@@ -185,6 +185,33 @@ TEST(WindowsFiles, two_processes_saving_into_one_folder_take_turns) {
   EXPECT_FALSE(HiddenEntryIn(dir.path()));
 }
 
+// A folder is held by its handle and named by its path: a folder renamed meanwhile, with
+// another made under its name, fails the save whole.
+TEST(WindowsFiles, a_folder_replaced_during_the_save_fails_it_whole) {
+  TempFolder dir("win-replaced");
+  const fs::path folder = dir.path() / "scen";
+  fs::create_directories(folder);
+  dir.PutText("scen/HAFEN##A.qx1", "alt");
+  std::string error;
+  {
+    files::LockedFolder locked(folder.string());
+    files::AtomicWriter writer(folder.string() + "\\HAFEN##A.qx1", locked.Fd());
+    writer.Write(Bytes("neu"));
+    ASSERT_TRUE(::MoveFileW(folder.wstring().c_str(), (dir.path() / "alt").wstring().c_str()));
+    fs::create_directories(folder);
+    files::AtomicWriter* set[] = {&writer};
+    error = test_support::ErrorOf<EFCreateError>([&] { files::CommitTogether(locked, set, false); });
+  }
+  EXPECT_EQ(error, "Der Ordner \"" + folder.string() + "\" wurde während des Speicherns ersetzt");
+  EXPECT_TRUE(fs::is_empty(folder)) << "nothing lands in the new folder";
+  EXPECT_EQ(Content(dir.path() / "alt" / "HAFEN##A.qx1"), "alt");
+  // The new file is removed where the folder is now. Wine tells a handle's path as it was
+  // opened (GetFinalPathNameByHandleW does not follow the rename): there it stays under its
+  // temporary name, which the next save of the output clears.
+  for (const std::string& name : TempFolder::NamesIn(dir.path() / "alt"))
+    EXPECT_TRUE(name == "HAFEN##A.qx1" || name == files::TemporaryNameFor("HAFEN##A.qx1")) << name;
+}
+
 // The kinds of the calls a save of the set makes, in order, and where its commit is: the sync
 // of the journal's commit mark, the last sync.
 std::vector<std::string> TraceSave(const TempFolder& dir, size_t& commit) {
