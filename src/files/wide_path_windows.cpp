@@ -49,16 +49,42 @@ std::wstring LongPath(const std::string& path, int& err) {
   return L"\\\\?\\" + full;
 }
 
+namespace {
+
+// Where the folder held open as handle is now, renamed or moved meanwhile or not.
+bool CurrentPath(HANDLE handle, std::wstring& path) {
+  for (const DWORD kind : {DWORD(FILE_NAME_NORMALIZED), DWORD(FILE_NAME_OPENED)}) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    DWORD n = ::GetFinalPathNameByHandleW(handle, buffer.data(), DWORD(buffer.size()), kind | VOLUME_NAME_DOS);
+    if (n >= buffer.size()) {
+      buffer.resize(n);
+      n = ::GetFinalPathNameByHandleW(handle, buffer.data(), DWORD(buffer.size()), kind | VOLUME_NAME_DOS);
+    }
+    if (n > 0 && n < buffer.size()) {
+      buffer.resize(n);
+      path = std::move(buffer);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::wstring InHeldFolder(int dirFd, const std::string& name, int& err) {
-  const std::wstring* folder = PathOf(dirFd);
-  if (folder == nullptr) {
+  const std::wstring* opened = PathOf(dirFd);
+  if (opened == nullptr) {
     err = EBADF;
     return {};
   }
   const std::wstring wideName = Wide(name, err);
   if (err != 0) return {};
-  if (!folder->empty() && folder->back() == L'\\') return *folder + wideName;
-  return *folder + L'\\' + wideName;
+  // A name in the folder held, as a name relative to a descriptor is on POSIX: its path now,
+  // the path it was opened by only where the system cannot tell that.
+  std::wstring folder;
+  if (!CurrentPath(HandleOf(dirFd), folder)) folder = *opened;
+  if (!folder.empty() && folder.back() == L'\\') return folder + wideName;
+  return folder + L'\\' + wideName;
 }
 
 }  // namespace files::win
