@@ -1,6 +1,6 @@
 // A child for the platform tests on Windows, started as a user's shell starts the programs:
 //   platform_probe args WORD ...  writes the arguments as the program gets them, each ended by NUL
-//   platform_probe text           writes kGermanText to stdout and to stderr
+//   platform_probe text           writes kGermanText to stdout and to stderr, each in two writes
 //   platform_probe bytes          writes kGermanText's bytes to the stdout handle, as a program
 //                                 that does nothing for the console would
 // It starts as the programs start: closed standard streams taken, consoles shown UTF-8.
@@ -26,8 +26,12 @@ int main(int argc, char** argv) {
     return errors::WriteStandardOutput("platform_probe", text) ? 0 : 1;
   }
   if (args[0] == "text") {
-    std::cerr << kGermanText << std::flush;
-    return errors::WriteStandardOutput("platform_probe", kGermanText) ? 0 : 1;
+    // Each stream gets the text in two writes that split a character, as a stream's writes may.
+    const std::string text = kGermanText;
+    const size_t inEuro = text.size() - 3, inUmlaut = 3;
+    std::cerr << text.substr(0, inEuro) << std::flush << text.substr(inEuro) << std::flush;
+    std::cout << text.substr(0, inUmlaut) << std::flush;
+    return errors::WriteStandardOutput("platform_probe", text.substr(inUmlaut)) ? 0 : 1;
   }
   if (args[0] == "bytes") {
     DWORD written = 0;
