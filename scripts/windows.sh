@@ -175,6 +175,7 @@ step wineserver start_wineserver
 step configure configure
 step build build
 step tests run_tests
+echo "windows.sh: the installer: $(ls "$root"/windows/szenkonv-setup-*.exe)" >&2
 
 echo "windows.sh: times" >&2
 printf '  %s\n' "${timings[@]}" >&2
