@@ -181,13 +181,13 @@ void PlantInterruptedSave(const std::vector<std::string>& outputs, size_t rename
     struct stat st;
     if (::fstatat(dirFd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       e.backup = files::detail::BackupNameFor(e.name);
-      e.oldIno = st.st_ino;
+      e.oldId = st.st_ino;
       if (cut == 0) FUZZ_CHECK(::linkat(dirFd, e.name.c_str(), dirFd, e.backup.c_str(), 0) == 0, "no backup link");
     }
     if (cut == 0) {
       fuzzing::PutFile(folder + "/" + e.temp, data, size);
       FUZZ_CHECK(::fstatat(dirFd, e.temp.c_str(), &st, 0) == 0, "no new file");
-      e.newIno = st.st_ino;
+      e.newId = st.st_ino;
     }
     entries.push_back(e);
   }

@@ -68,16 +68,16 @@ Journal Parse(const std::string& text) {
       return j;
     }
     char name[600], backup[600], temp[600];
-    unsigned long long oldIno = 0, newIno = 0;
+    unsigned long long oldId = 0, newId = 0;
     if (line.size() >= sizeof name ||
-        std::sscanf(line.c_str(), "%599s %599s %599s %llu %llu", name, backup, temp, &oldIno, &newIno) != 5)
+        std::sscanf(line.c_str(), "%599s %599s %599s %llu %llu", name, backup, temp, &oldId, &newId) != 5)
       return j;
     JournalEntry e;
     if (!FromHex(name, e.name) || !FromHex(backup, e.backup) || !FromHex(temp, e.temp) || e.name.empty() ||
         e.temp.empty())
       return j;
-    e.oldId = uint64_t(oldIno);
-    e.newId = uint64_t(newIno);
+    e.oldId = uint64_t(oldId);
+    e.newId = uint64_t(newId);
     j.entries.push_back(e);
   }
   return j;
