@@ -7,6 +7,7 @@
 # RUN_PREFIX the run's Wine prefix, copied to WORK/prefix; SETUP the installer; VERSION the one
 # --version must name; LINK_TARGET the program the Start-menu entry starts (szenkonv.exe, or
 # cmd.exe without the window program); PROGRAM... the programs the installer holds, by path.
+# KEEP=1 keeps WORK for a look after a failure.
 set -uo pipefail
 run_prefix=$1 work=$2 setup=$3 version=$4 link_target=$5
 shift 5
