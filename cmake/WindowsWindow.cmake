@@ -26,3 +26,19 @@ if(TARGET vk_scenario)
   target_link_options(szenkonv PRIVATE -municode -mwindows)
   set_target_properties(szenkonv PROPERTIES OUTPUT_NAME szenkonv)
 endif()
+
+if(TARGET szenkonv AND VK_BUILD_TESTS)
+  # The scenarios of the package test, written for the window test under Wine.
+  add_executable(package_scenarios tests/package/write_scenarios.cpp)
+  target_include_directories(package_scenarios PRIVATE tests)
+  target_link_libraries(package_scenarios PRIVATE vk_scenario JPEG::JPEG)
+  # The window end to end under Wine on an X server of its own, against the files the Linux
+  # szenkonv-batch writes (VK_LINUX_BATCH, given by scripts/windows.sh; without it the test
+  # fails saying so). A Linux script: CMake runs it as it is, not through Wine.
+  set(VK_LINUX_BATCH "" CACHE FILEPATH "szenkonv-batch of the Linux build, for the window test under Wine")
+  add_test(NAME windows_window_e2e
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/window_e2e.sh $<TARGET_FILE:szenkonv>
+                   $<TARGET_FILE:package_scenarios> "${VK_LINUX_BATCH}" "${VK_WINE_PREFIX}"
+                   ${CMAKE_BINARY_DIR}/window_e2e ${CMAKE_SOURCE_DIR}/src/icons/icon_pictures.cpp)
+  set_tests_properties(windows_window_e2e PROPERTIES TIMEOUT 300)
+endif()

@@ -6,7 +6,8 @@
 #      the version the Linux build uses, and GoogleTest from /usr/src/googletest, for Windows;
 #   3. makes a Wine prefix;
 #   4. configures build/windows with cmake/WindowsToolchain.cmake, builds it and runs ctest
-#      there, each test program under Wine.
+#      there, each test program under Wine, and the window's test against the Linux
+#      szenkonv-batch of build/test (built by scripts/test.sh before this script).
 # What steps 2 and 3 make is kept in a cache outside the source tree, in one folder per version
 # of what it was made from, so that a second run starts at step 4. Each step's time goes to
 # stderr, and a table of them at the end.
@@ -39,9 +40,12 @@ step() {
 
 version_of() { dpkg-query -W -f='${Version}' "$1" | tr ':~' '__'; }
 
+# The window's test under Wine needs an X server, a window manager, XTest input (xdotool), the
+# X tools that read the window's state (xprop, xwininfo) and its pixels (xwd).
 install_packages() {
   bash scripts/install-missing.sh cmake make dpkg-dev googletest libjpeg62-turbo-dev \
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nasm
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nasm \
+    xvfb openbox xdotool x11-utils x11-apps
 }
 
 # Source packages through lists of the cache's own: the system's Debian entries with the type
@@ -110,8 +114,11 @@ make_wine_prefix() {
   WINEPREFIX=$1 timeout 120 wineserver -w
 }
 
+# The window's test compares its files with those of the Linux szenkonv-batch, which
+# scripts/test.sh has built in $root/test before.
 configure() {
-  cross_cmake -S . -B "$root/windows" -DVK_WINDOWS_PREFIX="$jpeg;$gtest" -DVK_WINE_PREFIX="$wine_prefix"
+  cross_cmake -S . -B "$root/windows" -DVK_WINDOWS_PREFIX="$jpeg;$gtest" -DVK_WINE_PREFIX="$wine_prefix" \
+    -DVK_LINUX_BATCH="$(realpath -m "$root/test/szenkonv-batch")"
 }
 
 build() { cmake --build "$root/windows" -j"$jobs"; }
