@@ -11,12 +11,20 @@ set(VK_WINDOW_MANIFEST ${CMAKE_BINARY_DIR}/szenkonv.manifest)
 configure_file(src/app_windows/szenkonv.manifest.in ${VK_WINDOW_MANIFEST} @ONLY)
 configure_file(src/app_windows/szenkonv.rc.in ${CMAKE_BINARY_DIR}/szenkonv.rc @ONLY)
 
+# Between UTF-16 and UTF-8, and the command line: a library of its own, for its test.
+add_library(vk_wide_text STATIC src/app_windows/wide_text.cpp)
+target_include_directories(vk_wide_text PUBLIC src)
+target_compile_definitions(vk_wide_text PUBLIC UNICODE _UNICODE NOMINMAX)
+target_link_libraries(vk_wide_text PUBLIC shell32)
+add_dependencies(vk_wide_text vk_include_rules)
+
 file(GLOB VK_APP_WINDOWS_SRC CONFIGURE_DEPENDS src/app_windows/*.cpp)
+list(FILTER VK_APP_WINDOWS_SRC EXCLUDE REGEX "wide_text\\.cpp$")
 add_library(vk_app_windows OBJECT ${VK_APP_WINDOWS_SRC})
 target_include_directories(vk_app_windows PUBLIC src)
 # Windows 10 (1607) and later: GetDpiForWindow and the per-monitor density messages.
 target_compile_definitions(vk_app_windows PUBLIC UNICODE _UNICODE NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
-target_link_libraries(vk_app_windows PUBLIC vk_layout vk_icons vk_version)
+target_link_libraries(vk_app_windows PUBLIC vk_wide_text vk_layout vk_icons vk_version)
 add_dependencies(vk_app_windows vk_include_rules)
 
 if(TARGET vk_scenario)
@@ -25,6 +33,10 @@ if(TARGET vk_scenario)
                         comctl32 comdlg32 gdi32 user32 shell32)
   target_link_options(szenkonv PRIVATE -municode -mwindows)
   set_target_properties(szenkonv PROPERTIES OUTPUT_NAME szenkonv)
+endif()
+
+if(VK_BUILD_TESTS)
+  vk_test(app_windows_tests app_windows vk_wide_text)
 endif()
 
 if(TARGET szenkonv AND VK_BUILD_TESTS)
