@@ -170,18 +170,20 @@ icon_rows() {
 # a header of header_size bytes (big-endian fields), ncolors colour entries of 12 bytes, then
 # rows of bytes_per_line bytes, bits_per_pixel (24 or 32) a pixel, blue first.
 xwd_field() { od -A n -t u4 --endian=big -j $(($2 * 4)) -N 4 "$1" | tr -d ' '; }
-pixels() {  # file x y count
-  local file=$1 x=$2 y=$3 n=$4 header ncolors line size
-  header=$(xwd_field "$file" 0) ncolors=$(xwd_field "$file" 19) line=$(xwd_field "$file" 12)
-  size=$(($(xwd_field "$file" 11) / 8))
-  od -A n -v -t x1 -j $((header + ncolors * 12 + y * line + x * size)) -N $((n * size)) "$file" |
-    tr -s ' \n' ' ' | awk -v size="$size" '{ for (i = 1; i + 2 <= NF; i += size) printf "%s%s%s\n", $(i + 2), $(i + 1), $i }'
+xwd_layout() {  # file: sets pixels_at, line_bytes, pixel_bytes
+  pixels_at=$(($(xwd_field "$1" 0) + $(xwd_field "$1" 19) * 12))
+  line_bytes=$(xwd_field "$1" 12) pixel_bytes=$(($(xwd_field "$1" 11) / 8))
+}
+pixels() {  # file x y count, after xwd_layout
+  od -A n -v -t x1 -j $((pixels_at + $3 * line_bytes + $2 * pixel_bytes)) -N $(($4 * pixel_bytes)) "$1" |
+    tr -s ' \n' ' ' | awk -v size="$pixel_bytes" '{ for (i = 1; i + 2 <= NF; i += size) printf "%s%s%s\n", $(i + 2), $(i + 1), $i }'
 }
 
 # Every opaque pixel of each icon where it shows on its button (the icon centred: columns 4 to 27,
 # rows 3 to 28 of its 32), in exactly its colour.
 icons_shown() {
   local file=$1 name rows y x letter want got wrong=0 checked=0
+  xwd_layout "$file"
   for name in LoadButton ConvertButton SaveButton EndButton; do
     mapfile -t rows < <(icon_rows "${icon_array[$name]}")
     [ ${#rows[@]} -eq 32 ] || fail "cannot read ${icon_array[$name]} from $icon_source"
