@@ -155,14 +155,11 @@ void TftMain::FormResize() {
   GetClientRect(Handle(), &client);
   const layout::WindowLayout l =
       layout::ComputeLayout(int(std::lround(client.right / ratio)), int(std::lround(client.bottom / ratio)), BandHeight);
-  // Logical bounds within a parent at a logical place, each edge snapped to a device pixel
-  // from the client area's corner, so that neighbours meet without gaps at any ratio.
   const auto place = [ratio](WindowObject& control, const layout::Bounds& parent, const layout::Bounds& b) {
-    const auto edge = [ratio](int logical) { return layout::SnappedEdge(logical, ratio); };
-    const int left = parent.Left + b.Left, top = parent.Top + b.Top;
-    control.Place(edge(left) - edge(parent.Left), edge(top) - edge(parent.Top), edge(left + b.Width) - edge(left),
-                  edge(top + b.Height) - edge(top));
-    return layout::Bounds{left, top, b.Width, b.Height};
+    const layout::Bounds inClient = layout::InClient(parent, b);
+    const layout::Bounds device = layout::DeviceBounds(inClient, parent, ratio);
+    control.Place(device.Left, device.Top, device.Width, device.Height);
+    return inClient;
   };
   const layout::Bounds window{};
   const layout::Bounds btn = place(*pBtn, window, l.pBtn);

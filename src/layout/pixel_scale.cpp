@@ -20,4 +20,15 @@ int SnappedEdge(int i, double ratio) { return int(std::floor(i * ratio + 0.5 + 1
 
 int IconStart(int buttonExtent, int iconExtent) { return (buttonExtent - iconExtent) / 2; }
 
+Bounds InClient(const Bounds& parentInClient, const Bounds& child) {
+  return Bounds{parentInClient.Left + child.Left, parentInClient.Top + child.Top, child.Width, child.Height};
+}
+
+Bounds DeviceBounds(const Bounds& inClient, const Bounds& parentInClient, double ratio) {
+  const int left = SnappedEdge(inClient.Left, ratio), top = SnappedEdge(inClient.Top, ratio);
+  return Bounds{left - SnappedEdge(parentInClient.Left, ratio), top - SnappedEdge(parentInClient.Top, ratio),
+                SnappedEdge(inClient.Left + inClient.Width, ratio) - left,
+                SnappedEdge(inClient.Top + inClient.Height, ratio) - top};
+}
+
 }  // namespace layout

@@ -5,6 +5,8 @@
 // at ratio 2. Button icons are drawn at the ratio itself, every edge between two of their
 // pixels on a whole device pixel (SnappedEdge), so that they fill their buttons as at 1.
 
+#include "layout/window_layout.h"
+
 namespace layout {
 
 int WholePixelScale(double devicePixelRatio);
@@ -21,5 +23,14 @@ int SnappedEdge(int i, double ratio);
 // difference halved truncating toward zero, so an odd negative one leans toward the far edge
 // (-5 gives -2). In device pixels, both extents the drawn ones.
 int IconStart(int buttonExtent, int iconExtent);
+
+// A child's bounds (relative to its parent) placed in the client area, given the parent's.
+Bounds InClient(const Bounds& parentInClient, const Bounds& child);
+
+// For a window that places its controls in device pixels: a control's bounds within its
+// parent in device pixels, from both in logical pixels of the client area. Every edge lies on
+// the device pixel that its place from the client area's corner rounds to (SnappedEdge), so
+// that neighbours meet and children stay inside their parents at any ratio.
+Bounds DeviceBounds(const Bounds& inClient, const Bounds& parentInClient, double ratio);
 
 }  // namespace layout

@@ -39,3 +39,39 @@ TEST(PixelScale, snapped_edges_give_whole_blocks_that_add_up_to_the_scaled_exten
 }
 
 }  // namespace
+
+namespace {
+
+// The panels and buttons of a 1000 x 700 client area in device pixels: the strip frame meets
+// the button column and the landscape frame, the band reaches the client area's bottom right,
+// the buttons fill their column to its bottom edge and overlap, each viewport stays inside its
+// frame; at ratio 1 the logical bounds themselves.
+TEST(PixelScale, device_bounds_of_neighbours_meet_at_fractional_ratios) {
+  const layout::WindowLayout l = layout::ComputeLayout(1000, 700, 97);
+  const auto device = [&](const layout::Bounds& parent, const layout::Bounds& b, double ratio) {
+    return layout::DeviceBounds(layout::InClient(parent, b), parent, ratio);
+  };
+  const layout::Bounds client{};
+  EXPECT_EQ(device(client, l.pBtn, 1.0), l.pBtn);
+  EXPECT_EQ(device(l.pBtn, l.bEnd, 1.0), l.bEnd);
+  for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const layout::Bounds btn = device(client, l.pBtn, ratio), str = device(client, l.pStr, ratio);
+    const layout::Bounds bld = device(client, l.pBld, ratio);
+    EXPECT_EQ(str.Left + str.Width, btn.Left);
+    EXPECT_EQ(bld.Top + bld.Height, btn.Top);
+    EXPECT_EQ(str.Top, btn.Top);
+    EXPECT_EQ(btn.Left + btn.Width, layout::SnappedEdge(1000, ratio));
+    EXPECT_EQ(btn.Top + btn.Height, layout::SnappedEdge(700, ratio));
+    const layout::Bounds lad = device(l.pBtn, l.bLad, ratio), cnv = device(l.pBtn, l.bCnv, ratio);
+    const layout::Bounds end = device(l.pBtn, l.bEnd, ratio);
+    EXPECT_GT(lad.Top + lad.Height, cnv.Top);  // neighbours overlap
+    EXPECT_EQ(end.Top + end.Height, btn.Height);
+    const layout::Bounds rStr = device(l.pStr, l.rStr, ratio);
+    EXPECT_GT(rStr.Left, 0);
+    EXPECT_LT(rStr.Left + rStr.Width, str.Width);
+    EXPECT_EQ(rStr.Top + rStr.Height, str.Height - (layout::SnappedEdge(700, ratio) - layout::SnappedEdge(698, ratio)));
+  }
+}
+
+}  // namespace
