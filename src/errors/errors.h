@@ -50,6 +50,9 @@ namespace errors {
 // The German text of an errno value: every code the system defines has one; another number
 // reads "Systemfehler N".
 std::string SystemText(int errnum);
+// A file another process holds open without letting others write or remove it (Windows'
+// sharing and lock violations): a code of the program's own, beyond every errno value.
+constexpr int kFileInUse = 0x10000;
 
 // Paths in the texts below are shown as ShownName (shown_name.h) shows them.
 // "Datei %s kann nicht geöffnet werden. %s"

@@ -22,7 +22,7 @@ bool Printable(uint32_t code) {
   return !(code >= 0x80 && code < 0xa0) && code != 0x2028 && code != 0x2029;
 }
 
-void AppendEscaped(std::string& out, unsigned char byte) {
+[[maybe_unused]] void AppendEscaped(std::string& out, unsigned char byte) {
   static const char named[] = "abtnvfr";  // \a (7) to \r (13)
   out += '\\';
   if (byte >= 7 && byte <= 13) {
@@ -36,6 +36,24 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 
 }  // namespace
 
+#ifdef _WIN32
+// As Windows users write names: as given, separators included. Windows names hold no control
+// characters; one in a name given to the program (or bytes that are no text) shows as "?",
+// as a Windows console shows what it cannot print.
+std::string ShownName(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    uint32_t code = 0;
+    const size_t len = Utf8SequenceAt(name, i, code);
+    if (len == 0 || !Printable(code))
+      out += '?';
+    else
+      out.append(name, i, len);
+    i += len == 0 ? 1 : len;
+  }
+  return out;
+}
+#else
 std::string ShownName(const std::string& name) {
   bool any = false;
   for (size_t i = 0; i < name.size() && !any;) {
@@ -70,5 +88,6 @@ std::string ShownName(const std::string& name) {
   }
   return out + "'";
 }
+#endif
 
 }  // namespace errors

@@ -29,6 +29,7 @@ const char* GermanText(int errnum) {
     case ENOMEM: return "Nicht genügend Speicher verfügbar";
     case EBADF: return "Das Handle ist ungültig";  // e.g. a standard output the caller closed
     case EEXIST: return "Die Datei ist bereits vorhanden";
+    case kFileInUse: return "Die Datei wird von einem anderen Prozess verwendet";
     case EMLINK: return "Die Datei hat zu viele feste Verknüpfungen";
     case EXDEV: return "Die Datei kann nicht auf einen anderen Datenträger verschoben werden";
     case ENOTEMPTY: return "Der Ordner ist nicht leer";

@@ -1,38 +1,36 @@
 #include "files/entry_facts.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <filesystem>
 
 #include "files/files.h"
+#include "files/path_parts.h"
+#include "files/system_calls.h"
 
 namespace files {
 
-namespace fs = std::filesystem;
-
 bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return fs::is_directory(path, ec);
+  sys::EntryInfo info;
+  return sys::StatPath(path, info, true) == 0 && info.kind == sys::EntryKind::kFolder;
 }
 
 int WhyMissing(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) return 0;
-  if (errno != ENOENT) return errno;
+  sys::EntryInfo info;
+  const int err = sys::StatPath(path, info, false);
+  if (err != ENOENT) return err;
   const std::string resolved = Resolve(path);
-  return resolved != path && ::lstat(resolved.c_str(), &st) == 0 ? 0 : ENOENT;
+  return resolved != path && sys::StatPath(resolved, info, false) == 0 ? 0 : ENOENT;
 }
 
 std::optional<uint64_t> SizeOf(const std::string& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  return ec ? std::nullopt : std::optional<uint64_t>(size);
+  sys::EntryInfo info;
+  if (sys::StatPath(path, info, true) != 0 || info.kind != sys::EntryKind::kFile) return std::nullopt;
+  return info.size;
 }
 
 std::string PathOfError(const std::system_error& error) {
-  const auto* fsError = dynamic_cast<const fs::filesystem_error*>(&error);
-  return fsError ? fsError->path1().string() : std::string();
+  const auto* fsError = dynamic_cast<const std::filesystem::filesystem_error*>(&error);
+  return fsError ? detail::TextOf(fsError->path1()) : std::string();
 }
 
 }  // namespace files

@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <sys/stat.h>
-#include <sys/types.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -23,9 +21,6 @@ namespace files {
 // the case of a-z and A-Z (the first such entry in byte order).
 // Components that match nothing are kept as given (so a new file keeps the name it was given).
 std::string Resolve(const std::string& path);
-// The same; where the path names something as given (the usual case), *named (if given)
-// receives what stat() tells of it, found on the way; otherwise named->st_mode is 0.
-std::string Resolve(const std::string& path, struct stat* named);
 
 // True when a regular file exists under that name (in any letter case), a link to one
 // included. Folders, devices, FIFOs and sockets are no files: they can never hold a picture,
@@ -140,9 +135,9 @@ class AtomicWriter {
   const std::string& Path() const { return path_; }
 
   // For a save of several files as one (save_transaction.h): CompleteForCommit completes
-  // the file and returns its inode; Stage gives it its temporary name (TemporaryName) and
+  // the file and returns its file id (inode); Stage gives it its temporary name (TemporaryName) and
   // closes it; Placed tells it that it was renamed over its name.
-  ino_t CompleteForCommit();
+  uint64_t CompleteForCommit();
   void Stage();
   void Placed();
   const std::string& Name() const { return name_; }
@@ -151,7 +146,6 @@ class AtomicWriter {
 
  private:
   void Open(int heldFolderFd);
-  void KeepMetadataOf(const struct stat& old);
   void Release() noexcept;  // closes what is open and drops an uncommitted new file
   int OpenNamedTemporary();
   void NameTemporary();
@@ -165,8 +159,8 @@ class AtomicWriter {
   std::string temp_;    // the temporary entry while it has a name
   int dirFd_ = -1;
   int fd_ = -1;
-  ino_t newIno_ = 0;
-  std::optional<mode_t> keptMode_;  // the old file's bits, given once the content is written
+  uint64_t newId_ = 0;
+  std::optional<uint32_t> keptMode_;  // the old file's bits, given once the content is written (POSIX)
   uint64_t written_ = 0;
   uint64_t writeBackFrom_ = 0;  // written_ when write-back was last started
   std::vector<uint8_t> buffer_;

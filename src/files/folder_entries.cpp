@@ -1,28 +1,29 @@
 #include "files/folder_entries.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
+
+#include "files/folder_names.h"
+#include "files/path_text.h"
+#include "files/system_calls.h"
 
 namespace files {
 
-namespace fs = std::filesystem;
-
 int ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
-  std::vector<fs::directory_entry> listed;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) listed.push_back(*it);
-  if (ec) return ec.value();
-  struct stat st;
-  if (!listed.empty() && ::lstat(listed.front().path().c_str(), &st) != 0 && errno == EACCES) return EACCES;
-  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
-  for (const fs::directory_entry& e : listed) {
-    FolderEntry entry{e.path().string(), e.path().filename().string()};
-    entry.file = e.is_regular_file(ec);
-    entry.folder = !e.is_symlink(ec) && e.is_directory(ec);
+  std::vector<detail::ListedName> names;
+  if (const int err = detail::ReadFolderNames(folder, names); err != 0) return err;
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  for (detail::ListedName& listed : names) {
+    FolderEntry entry{JoinPath(folder, listed.name), listed.name};
+    sys::EntryInfo info;
+    // Listed, but nothing in it may be opened: said once for the folder.
+    if (entries.empty() && sys::StatPath(entry.path, info, false) == EACCES) return EACCES;
+    sys::EntryKind kind = listed.kind;
+    if (kind == sys::EntryKind::kMissing) kind = sys::StatPath(entry.path, info, false) == 0 ? info.kind : kind;
+    entry.folder = kind == sys::EntryKind::kFolder;
+    entry.file = kind == sys::EntryKind::kFile || (kind == sys::EntryKind::kLink && sys::StatPath(entry.path, info, true) == 0 &&
+                                                    info.kind == sys::EntryKind::kFile);
     entries.push_back(std::move(entry));
   }
   return 0;

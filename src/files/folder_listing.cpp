@@ -1,16 +1,15 @@
 #include "files/folder_listing.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <unordered_map>
 
+#include "files/folder_names.h"
 #include "files/name_text.h"
 #include "files/path_parts.h"
+#include "files/system_calls.h"
 
 namespace files {
 namespace {
@@ -31,9 +30,9 @@ unsigned long long useClock = 0;
 std::atomic<unsigned long long> folderReads{0};
 
 FolderState StateOf(const std::string& folder) {
-  struct stat st;
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
-  return detail::StampFrom(st);
+  sys::EntryInfo info;
+  if (sys::StatPath(folder, info, true) != 0 || info.kind != sys::EntryKind::kFolder) return {};
+  return detail::StampFrom(info);
 }
 
 void Insert(Listing& listing, const std::string& name) {
@@ -48,16 +47,12 @@ Listing Read(const std::string& folder, const FolderState& state) {
   Listing listing;
   listing.state = state;
   folderReads.fetch_add(1, std::memory_order_relaxed);
-  DIR* d = ::opendir(folder.c_str());
-  if (!d) {
+  std::vector<detail::ListedName> names;
+  if (detail::ReadFolderNames(folder, names) != 0 && names.empty()) {
     listing.state.exists = false;
     return listing;
   }
-  while (dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
-    if (name != "." && name != "..") Insert(listing, name);
-  }
-  ::closedir(d);
+  for (const detail::ListedName& listed : names) Insert(listing, listed.name);
   return listing;
 }
 

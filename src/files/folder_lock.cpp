@@ -1,10 +1,5 @@
 #include "files/folder_lock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +9,7 @@
 #include <utility>
 
 #include "errors/errors.h"
+#include "files/process_lock.h"
 #include "files/save_journal.h"
 #include "files/system_calls.h"
 
@@ -21,7 +17,7 @@ namespace files {
 namespace {
 
 struct Holding {
-  int fd = -1;
+  std::unique_ptr<detail::ProcessLock> lock;
   int holders = 0;
   bool locked = false;  // the first holder has got the lock (or given up on it)
   bool ok = false;
@@ -32,15 +28,14 @@ std::condition_variable changed;
 std::map<std::pair<long long, long long>, Holding> holdings;  // by device and inode
 std::function<void(const std::string&)> waitNotice;
 
-// The lock of fd, waited for as long as another process holds it; after a second of that
-// the notice is given, once.
-int TakeLock(int fd, const std::string& folder) {
+// The lock, waited for as long as another process holds it; after a second of that the
+// notice is given, once.
+int TakeLock(detail::ProcessLock& processLock, const std::string& folder) {
   const auto start = std::chrono::steady_clock::now();
   bool told = false;
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (const int err = processLock.TryTake(); err != EWOULDBLOCK) return err;
     if (!told && waitNotice && std::chrono::steady_clock::now() - start >= std::chrono::seconds(1)) {
       told = true;
       waitNotice(folder);
@@ -55,25 +50,25 @@ int TakeLock(int fd, const std::string& folder) {
 void SetLockWaitNotice(std::function<void(const std::string&)> notice) { waitNotice = std::move(notice); }
 
 FolderLock::FolderLock(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  int fd = -1;
+  if (sys::OpenFolder(folder, fd) != 0) return;
   Take(fd, folder);
 }
 
 FolderLock::FolderLock(int dirFd, const std::string& folder) {
-  const int fd = dirFd < 0 ? -1 : ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return;
+  int fd = -1;
+  if (dirFd < 0 || sys::DuplicateFolder(dirFd, fd) != 0) return;
   Take(fd, folder);
 }
 
 void FolderLock::Take(int fd, const std::string& folder) {
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
+  sys::EntryInfo info;
+  if (sys::StatOpen(fd, info) != 0) {
+    sys::Close(fd);
     return;
   }
-  dev_ = (long long)st.st_dev;
-  ino_ = (long long)st.st_ino;
+  dev_ = (long long)info.volume;
+  ino_ = (long long)info.id;
   const auto key = std::make_pair(dev_, ino_);
   registered_ = true;
 
@@ -81,15 +76,16 @@ void FolderLock::Take(int fd, const std::string& folder) {
   auto [it, first] = holdings.try_emplace(key);
   ++it->second.holders;
   if (!first) {
-    ::close(fd);
+    sys::Close(fd);
     // Another thread of this process is getting the lock: wait until it has it.
     changed.wait(lock, [&] { return holdings.at(key).locked; });
     held_ = holdings.at(key).ok;
     return;
   }
-  it->second.fd = fd;
+  it->second.lock = std::make_unique<detail::ProcessLock>(fd, info);
+  detail::ProcessLock& processLock = *it->second.lock;
   lock.unlock();
-  const int r = TakeLock(fd, folder);
+  const int r = TakeLock(processLock, folder);
   lock.lock();
   Holding& h = holdings.at(key);
   h.locked = true;
@@ -103,8 +99,7 @@ FolderLock::~FolderLock() {
   std::lock_guard lock(mutex);
   const auto it = holdings.find(std::make_pair(dev_, ino_));
   if (it == holdings.end() || --it->second.holders > 0) return;
-  ::close(it->second.fd);  // closing the last descriptor gives the lock back
-  holdings.erase(it);
+  holdings.erase(it);  // the last holder gives the lock back
 }
 
 LockedFolder::LockedFolder(const std::string& folder) : path_(folder) {
@@ -118,21 +113,21 @@ LockedFolder::LockedFolder(const std::string& folder) : path_(folder) {
     if (lock_->Held()) detail::RecoverInterruptedSaves(fd_, folder);
   } catch (...) {
     lock_.reset();
-    ::close(fd_);
+    sys::Close(fd_);
     throw;
   }
 }
 
 LockedFolder::~LockedFolder() {
   lock_.reset();
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) sys::Close(fd_);
 }
 
 void LockedFolder::CheckStillNamed() const {
-  struct stat held, named;
+  sys::EntryInfo held, named;
   if (fd_ < 0) return;
-  if (::fstat(fd_, &held) != 0 || ::stat(path_.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
-      held.st_ino != named.st_ino)
+  if (sys::StatOpen(fd_, held) != 0 || sys::StatPath(path_, named, true) != 0 || held.volume != named.volume ||
+      held.id != named.id)
     errors::ThrowFolderReplaced(path_);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Saves into one folder by several processes never interleave: a save holds an advisory lock
-// (flock) on the folder itself, which adds no file to it; a save of another process into the
-// same folder waits until the first has finished. A load holds it too while it reads, so that
-// it never reads half a set and first undoes what an interrupted save left (LockedFolder).
+// on the folder itself (flock; on Windows a named mutex of the folder), which adds no file to
+// it; a save of another process into the same folder waits until the first has finished. A
+// load holds it too while it reads, so that it never reads half a set and first undoes what
+// an interrupted save left (LockedFolder).
 //
 // Within one process the lock is shared: every save of the process into that folder holds it
 // together (scenarios of one run that share files are put one after the other by the run

@@ -1,12 +1,10 @@
 #include "files/make_folders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "errors/errors.h"
+#include "files/path_parts.h"
+#include "files/system_calls.h"
 
 namespace files {
 namespace {
@@ -15,27 +13,29 @@ namespace {
 // until step returns false.
 template <class Step>
 void EachFolder(const std::string& path, Step step) {
-  for (size_t end = path.find_first_not_of('/'); end != std::string::npos; end = path.find_first_not_of('/', end)) {
-    end = path.find('/', end);
+  for (size_t end = path.find_first_not_of(detail::kSeparators, detail::RootLength(path)); end != std::string::npos;
+       end = path.find_first_not_of(detail::kSeparators, end)) {
+    end = path.find_first_of(detail::kSeparators, end);
     if (!step(path.substr(0, end))) return;
   }
 }
 
-// The folder above path's last component ("." for a bare name, "/" at the root).
-std::string Above(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+bool IsFolderNow(const std::string& path, int& err) {
+  sys::EntryInfo info;
+  err = sys::StatPath(path, info, true);
+  return err == 0 && info.kind == sys::EntryKind::kFolder;
 }
 
 // 0 when path is a folder (made now if it was missing), else why it is not.
 int FolderReady(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : EEXIST;  // a file in the way
-  if (errno != ENOENT) return errno;
-  if (::mkdir(path.c_str(), 0777) == 0) return 0;
-  const int why = errno;
+  int err = 0;
+  if (IsFolderNow(path, err)) return 0;
+  if (err == 0) return EEXIST;  // a file in the way
+  if (err != ENOENT) return err;
+  const int why = sys::MakeFolder(path);
+  if (why == 0) return 0;
   // Made by someone else meanwhile.
-  return why == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : why;
+  return why == EEXIST && IsFolderNow(path, err) ? 0 : why;
 }
 
 }  // namespace
@@ -49,16 +49,13 @@ void MakeFolders(const std::string& path) {
 
 void CheckFoldersCanBeMade(const std::string& path) {
   EachFolder(path, [](const std::string& folder) {
-    struct stat st;
-    if (::stat(folder.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) errors::ThrowFolderCreate(folder, EEXIST);  // a file in the way
-      return true;
-    }
-    if (errno != ENOENT) errors::ThrowFolderCreate(folder, errno);
+    int err = 0;
+    if (IsFolderNow(folder, err)) return true;
+    if (err == 0) errors::ThrowFolderCreate(folder, EEXIST);  // a file in the way
+    if (err != ENOENT) errors::ThrowFolderCreate(folder, err);
     // The first missing folder: made where the one above it may be written. What follows
     // is made inside it.
-    if (::faccessat(AT_FDCWD, Above(folder).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-      errors::ThrowFolderCreate(folder, errno);
+    if (const int why = sys::MayAddEntries(detail::FolderOf(folder)); why != 0) errors::ThrowFolderCreate(folder, why);
     return false;
   });
 }

@@ -7,6 +7,15 @@
 
 namespace files {
 
+// What separates the parts of a path: "/"; on Windows "\\" as well.
+#ifdef _WIN32
+constexpr char kPathSeparators[] = "/\\";
+constexpr char kPathSeparator = '\\';
+#else
+constexpr char kPathSeparators[] = "/";
+constexpr char kPathSeparator = '/';
+#endif
+
 // Letters a-z become A-Z; every other byte (umlauts, digits, separators) stays. Names that
 // differ only in letter case meet under their upper-cased form.
 inline std::string UpperCase(std::string text) {
@@ -22,11 +31,11 @@ inline std::string LowerCase(std::string text) {
   return text;
 }
 
-// The extension of a path: from the last "." after the last "/" to the end, dot included;
-// empty when there is none.
+// The extension of a path: from the last "." after the last separator to the end, dot
+// included; empty when there is none.
 inline std::string ExtractFileExt(const std::string& path) {
   const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('/');
+  const size_t slash = path.find_last_of(kPathSeparators);
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
   return path.substr(dot);
 }

@@ -1,8 +1,9 @@
 #include "files/real_folders.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
+
+#include "files/path_parts.h"
+#include "files/system_calls.h"
 
 namespace files {
 
@@ -10,9 +11,10 @@ namespace fs = std::filesystem;
 
 std::string RealFolder(const std::string& folder) {
   std::error_code ec;
-  fs::path real = fs::weakly_canonical(folder.empty() ? "." : folder, ec);
-  if (ec) real = fs::absolute(folder, ec).lexically_normal();
-  return real.string();
+  const fs::path given = detail::PathOf(folder.empty() ? "." : folder);
+  fs::path real = fs::weakly_canonical(given, ec);
+  if (ec) real = fs::absolute(given, ec).lexically_normal();
+  return detail::TextOf(real);
 }
 
 std::string RealFolders::Of(const std::string& folder) {
@@ -27,9 +29,9 @@ std::string RealFolders::Key(const std::string& folder) {
   std::lock_guard lock(mutex_);
   const auto [it, added] = keys_.try_emplace(real);
   if (added) {
-    struct stat st;
-    it->second = ::stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-                     ? "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino)
+    sys::EntryInfo info;
+    it->second = sys::StatPath(real, info, true) == 0 && info.kind == sys::EntryKind::kFolder
+                     ? "@" + std::to_string(info.volume) + ":" + std::to_string(info.id)
                      : real;
   }
   return it->second;
@@ -37,13 +39,13 @@ std::string RealFolders::Key(const std::string& folder) {
 
 bool SameEntry(const std::string& a, const std::string& b) {
   std::error_code ec;
-  return fs::equivalent(a, b, ec);
+  return fs::equivalent(detail::PathOf(a), detail::PathOf(b), ec);
 }
 
 std::string FolderBelow(const std::string& folder, const std::string& given) {
   std::error_code ec;
-  const fs::path below = fs::relative(folder, given, ec);
-  return below == "." ? std::string() : below.string();
+  const fs::path below = fs::relative(detail::PathOf(folder), detail::PathOf(given), ec);
+  return below == "." ? std::string() : detail::TextOf(below);
 }
 
 }  // namespace files

@@ -1,10 +1,7 @@
 #include "files/save_journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -12,6 +9,7 @@
 
 #include "errors/errors.h"
 #include "files/files.h"
+#include "files/path_parts.h"
 #include "files/system_calls.h"
 
 namespace files::detail {
@@ -22,7 +20,7 @@ constexpr char kHeader[] = "VKJ1 o\n";
 constexpr size_t kStateOffset = 5;
 constexpr char kEnd[] = "ENDE\n";
 // Ten outputs with names of 255 bytes, hex-coded three times: far below this.
-constexpr off_t kMaxJournalBytes = 64 << 10;
+constexpr size_t kMaxJournalBytes = 64 << 10;
 
 std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789abcdef";
@@ -41,7 +39,7 @@ bool FromHex(const std::string& text, std::string& bytes) {
     if (hi < 0 || lo < 0) return false;
     bytes += char(hi * 16 + lo);
   }
-  return !bytes.empty() && bytes.find('/') == std::string::npos && bytes != "." && bytes != "..";
+  return IsPlainName(bytes);
 }
 
 struct Journal {
@@ -78,47 +76,30 @@ Journal Parse(const std::string& text) {
     if (!FromHex(name, e.name) || !FromHex(backup, e.backup) || !FromHex(temp, e.temp) || e.name.empty() ||
         e.temp.empty())
       return j;
-    e.oldIno = ino_t(oldIno);
-    e.newIno = ino_t(newIno);
+    e.oldId = uint64_t(oldIno);
+    e.newId = uint64_t(newIno);
     j.entries.push_back(e);
   }
   return j;
 }
 
 std::string ReadJournal(int dirFd, const std::string& name, int& err) {
-  int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  err = fd < 0 ? errno : 0;
-  if (fd < 0) return {};
-  struct stat st;
   std::string text;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxJournalBytes) {
-    err = EINVAL;  // no journal of this program
-  } else {
-    text.resize(size_t(st.st_size));
-    size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += size_t(n);
-    }
-    text.resize(got);
-  }
-  ::close(fd);
+  err = sys::ReadSmallFile(dirFd, name, kMaxJournalBytes, text);  // EINVAL: no journal of this program
   return text;
 }
 
-// The entry name is that inode (a link not followed).
-bool Is(int dirFd, const std::string& name, ino_t ino) {
-  struct stat st;
-  return !name.empty() && ino != 0 && sys::Stat(dirFd, name, st) == 0 && st.st_ino == ino;
+// The entry name is that file (a link not followed).
+bool Is(int dirFd, const std::string& name, uint64_t id) {
+  sys::EntryInfo info;
+  return !name.empty() && id != 0 && sys::Stat(dirFd, name, info) == 0 && info.id == id;
 }
 
 // The hidden names of a committed save: removed where they are still the save's files.
 int FinishCommitted(int dirFd, const std::vector<JournalEntry>& entries) {
   int err = 0;
   for (const JournalEntry& e : entries)
-    for (const auto& [name, ino] : {std::pair{e.backup, e.oldIno}, std::pair{e.temp, e.newIno}})
+    for (const auto& [name, ino] : {std::pair{e.backup, e.oldId}, std::pair{e.temp, e.newId}})
       if (Is(dirFd, name, ino))
         if (const int r = sys::Unlink(dirFd, name); r != 0 && r != ENOENT && err == 0) err = r;
   return err;
@@ -129,21 +110,21 @@ int Undo(int dirFd, const Journal& j) {
 }
 
 std::mutex liveMutex;
-std::set<std::tuple<dev_t, ino_t, std::string>> liveJournals;
+std::set<std::tuple<uint64_t, uint64_t, std::string>> liveJournals;
 
-std::tuple<dev_t, ino_t, std::string> LiveKey(int dirFd, const std::string& journal) {
-  struct stat st {};
-  ::fstat(dirFd, &st);
-  return {st.st_dev, st.st_ino, journal};
+std::tuple<uint64_t, uint64_t, std::string> LiveKey(int dirFd, const std::string& journal) {
+  sys::EntryInfo folder;
+  sys::StatOpen(dirFd, folder);
+  return {folder.volume, folder.id, journal};
 }
 
 // The journal names in the folder that no save of this process holds.
 std::vector<std::string> JournalsIn(int dirFd) {
   std::vector<std::string> found;
-  struct stat st;
+  sys::EntryInfo info;
   for (int slot = 0; slot < kJournalSlots; ++slot) {
     const std::string name = JournalSlotName(slot);
-    if (sys::Stat(dirFd, name, st) != 0) continue;
+    if (sys::Stat(dirFd, name, info) != 0) continue;
     std::lock_guard lock(liveMutex);
     if (!liveJournals.count(LiveKey(dirFd, name))) found.push_back(name);
   }
@@ -151,7 +132,7 @@ std::vector<std::string> JournalsIn(int dirFd) {
 }
 
 [[noreturn]] void ThrowRecovery(const std::string& folder, const std::string& journal, int err) {
-  errors::ThrowInterruptedSave(folder == "/" ? "/" + journal : folder + "/" + journal, err);
+  errors::ThrowInterruptedSave(InFolder(folder, journal), err);
 }
 
 }  // namespace
@@ -181,8 +162,8 @@ int UndoSave(int dirFd, const std::vector<JournalEntry>& entries) {
     if (!e.backup.empty()) {
       // The old entry back under its name; where the rename never happened both names are
       // the same file and the rename does nothing: the backup is removed below.
-      if (Is(dirFd, e.backup, e.oldIno)) step(sys::Rename(dirFd, e.backup, e.name));
-    } else if (Is(dirFd, e.name, e.newIno)) {
+      if (Is(dirFd, e.backup, e.oldId)) step(sys::Rename(dirFd, e.backup, e.name));
+    } else if (Is(dirFd, e.name, e.newId)) {
       step(sys::Unlink(dirFd, e.name));  // a name that did not exist before the save
     }
   }
@@ -194,34 +175,30 @@ int UndoSave(int dirFd, const std::vector<JournalEntry>& entries) {
 int WriteJournal(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries, int& fd) {
   std::string text = kHeader;
   for (const JournalEntry& e : entries)
-    text += Hex(e.name) + " " + Hex(e.backup) + " " + Hex(e.temp) + " " + std::to_string(e.oldIno) + " " +
-            std::to_string(e.newIno) + "\n";
+    text += Hex(e.name) + " " + Hex(e.backup) + " " + Hex(e.temp) + " " + std::to_string(e.oldId) + " " +
+            std::to_string(e.newId) + "\n";
   text += kEnd;
   if (const int err = sys::CreateExclusive(dirFd, journal, fd); err != 0) return err;
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? errno : ENOSPC;
-    done += size_t(n);
-  }
+  if (const int err = sys::Write(fd, text.data(), text.size()); err != 0) return err;
   return sys::Sync(fd);
 }
 
 int MarkCommitted(int fd) {
-  ssize_t n;
-  do n = ::pwrite(fd, "c", 1, kStateOffset);
-  while (n < 0 && errno == EINTR);
-  if (n != 1) return n < 0 ? errno : EIO;
+  if (const int err = sys::WriteAt(fd, kStateOffset, "c", 1); err != 0) return err;
   return sys::Sync(fd);
+}
+
+void MarkOpenAgain(int fd) {
+  if (sys::WriteAt(fd, kStateOffset, "o", 1) == 0) sys::Sync(fd);
 }
 
 int TakeJournalSlot(int dirFd, std::string& journal) {
   std::lock_guard lock(liveMutex);
-  struct stat st;
+  sys::EntryInfo info;
   for (int slot = 0; slot < kJournalSlots; ++slot) {
     journal = JournalSlotName(slot);
     const auto key = LiveKey(dirFd, journal);
-    if (liveJournals.count(key) || sys::Stat(dirFd, journal, st) != ENOENT) continue;
+    if (liveJournals.count(key) || sys::Stat(dirFd, journal, info) != ENOENT) continue;
     liveJournals.insert(key);
     return 0;
   }
@@ -234,9 +211,9 @@ void ReleaseJournalSlot(int dirFd, const std::string& journal) {
 }
 
 bool JournalSlotFree(int dirFd) {
-  struct stat st;
+  sys::EntryInfo info;
   for (int slot = 0; slot < kJournalSlots; ++slot)
-    if (sys::Stat(dirFd, JournalSlotName(slot), st) == ENOENT) return true;
+    if (sys::Stat(dirFd, JournalSlotName(slot), info) == ENOENT) return true;
   return false;
 }
 
@@ -258,14 +235,14 @@ void RecoverInterruptedSaves(int dirFd, const std::string& folder) {
 
 std::vector<std::string> InterruptedSaves(const std::string& folder) {
   std::vector<std::string> paths;
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return paths;
+  int dirFd = -1;
+  if (sys::OpenFolder(folder, dirFd) != 0) return paths;
   for (const std::string& name : JournalsIn(dirFd)) {
     int err = 0;
     const std::string text = ReadJournal(dirFd, name, err);
-    if (err == 0 && Parse(text).ours) paths.push_back(folder == "/" ? "/" + name : folder + "/" + name);
+    if (err == 0 && Parse(text).ours) paths.push_back(InFolder(folder, name));
   }
-  ::close(dirFd);
+  sys::Close(dirFd);
   return paths;
 }
 

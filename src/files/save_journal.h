@@ -1,13 +1,12 @@
 #pragma once
 // The journal of a save (inside src/files only): a small hidden file in the folder written
 // that names, for each output, the entry replaced, the hard link that keeps the old file
-// (the backup) and the new file's temporary name, with the inodes of the old and the new
-// file. It is on disk before the first rename. A save that ends before its commit mark is
+// (the backup) and the new file's temporary name, with the file ids (inodes) of the old and
+// the new file. It is on disk before the first rename. A save that ends before its commit mark is
 // undone by the next load or save of that folder (under the folder lock); one that ends after
 // it is finished: its backups are removed.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,7 @@ struct JournalEntry {
   std::string name;    // the output's entry
   std::string backup;  // the hard link keeping the old entry; empty when there was none
   std::string temp;    // the new file's temporary name
-  ino_t oldIno = 0, newIno = 0;
+  uint64_t oldId = 0, newId = 0;  // 64 bits on every system
 };
 
 // Hidden names made from an output name; the same output always gets the same names.
@@ -36,6 +35,8 @@ std::string JournalSlotName(int slot);
 int WriteJournal(int dirFd, const std::string& journal, const std::vector<JournalEntry>& entries, int& fd);
 // Marks the journal's save committed and syncs the mark.
 int MarkCommitted(int fd);
+// Takes the mark back after its sync failed (it may have reached the disk all the same).
+void MarkOpenAgain(int fd);
 
 // Puts back what the entries name as it was before their save (old entries under their names,
 // no backup or temporary name left), in an order that is safe to repeat. 0 or the first error.

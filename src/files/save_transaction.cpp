@@ -1,22 +1,16 @@
 #include "files/save_transaction.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
 #include "errors/errors.h"
 #include "files/folder_listing.h"
+#include "files/path_parts.h"
 #include "files/save_journal.h"
 #include "files/system_calls.h"
 
 namespace files {
 namespace {
-
-std::string InFolder(const std::string& folder, const std::string& name) {
-  return folder == "/" ? "/" + name : folder + "/" + name;
-}
 
 // The journal of one save: its name taken among the folder's journal names while the save
 // runs, so that a recovery on another thread passes it over.
@@ -24,7 +18,7 @@ class JournalFile {
  public:
   explicit JournalFile(int dirFd) : dirFd_(dirFd) { taken_ = detail::TakeJournalSlot(dirFd_, name_); }
   ~JournalFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) sys::Close(fd_);
     if (taken_ == 0) detail::ReleaseJournalSlot(dirFd_, name_);
   }
   JournalFile(const JournalFile&) = delete;
@@ -34,9 +28,7 @@ class JournalFile {
     return taken_ != 0 ? taken_ : detail::WriteJournal(dirFd_, name_, entries, fd_);
   }
   int MarkCommitted() { return detail::MarkCommitted(fd_); }
-  void MarkOpenAgain() {  // the mark may have reached the disk although its sync failed
-    if (::pwrite(fd_, "o", 1, 5) == 1) sys::Sync(fd_);
-  }
+  void MarkOpenAgain() { detail::MarkOpenAgain(fd_); }
   const std::string& Name() const { return name_; }
 
  private:
@@ -67,13 +59,13 @@ void CommitTogether(const LockedFolder& folder, std::span<AtomicWriter* const> w
   // What each name is now, under the lock: the entry that the backup keeps.
   std::vector<detail::JournalEntry> entries;
   for (AtomicWriter* w : writers) {
-    const ino_t newIno = w->CompleteForCommit();
-    detail::JournalEntry e{w->Name(), {}, w->TemporaryName(), 0, newIno};
-    struct stat st;
-    if (const int err = sys::Stat(dirFd, e.name, st); err == 0) {
+    const uint64_t newId = w->CompleteForCommit();
+    detail::JournalEntry e{w->Name(), {}, w->TemporaryName(), 0, newId};
+    sys::EntryInfo old;
+    if (const int err = sys::Stat(dirFd, e.name, old); err == 0) {
       if (noReplace) errors::ThrowFileCreate(w->Path(), EEXIST);
       e.backup = detail::BackupNameFor(e.name);
-      e.oldIno = st.st_ino;
+      e.oldId = old.id;
     } else if (err != ENOENT) {
       errors::ThrowFileCreate(w->Path(), err);
     }
@@ -81,7 +73,7 @@ void CommitTogether(const LockedFolder& folder, std::span<AtomicWriter* const> w
   }
 
   JournalFile journal(dirFd);
-  const std::string journalPath = InFolder(folder.Path(), journal.Name());
+  const std::string journalPath = detail::InFolder(folder.Path(), journal.Name());
   if (const int err = journal.Write(entries); err != 0) {
     if (err == EEXIST) errors::ThrowFileCreate(journalPath, err);  // never another one's entry
     sys::Unlink(dirFd, journal.Name());

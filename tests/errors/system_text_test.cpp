@@ -24,6 +24,7 @@ TEST(SystemText, known_codes_read_in_german_and_others_by_number) {
       {EXDEV, "Die Datei kann nicht auf einen anderen Datenträger verschoben werden"},
       {ENOSPC, "Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden"},
       {EIO, "E/A-Gerätefehler"},
+      {errors::kFileInUse, "Die Datei wird von einem anderen Prozess verwendet"},
       {4711, "Systemfehler 4711"},
       {0, "Systemfehler 0"},
       {-3, "Systemfehler -3"},
@@ -43,6 +44,24 @@ TEST(SystemText, every_code_the_system_names_has_a_german_text) {
   }
 }
 
+#ifdef _WIN32
+// As Windows users write names: backslashes and drives as given, what cannot be shown as "?".
+TEST(ShownName, names_show_as_windows_users_write_them) {
+  struct Case {
+    std::string name, shown;
+  };
+  const Case cases[] = {
+      {"C:\\Szenen\\Höhe mit Leerzeichen\\'x'.bmp", "C:\\Szenen\\Höhe mit Leerzeichen\\'x'.bmp"},
+      {"szenen/HAFEN##A.bmp", "szenen/HAFEN##A.bmp"},
+      {"a\033b.bmp", "a?b.bmp"},
+      {"bad\xff.bmp", "bad?.bmp"},
+      {"u\xc3\xa4\n", "u\xc3\xa4?"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(errors::ShownName(c.name), c.shown) << c.shown;
+  EXPECT_EQ(errors::FileCreateText("C:\\s\\HAFEN##A.bmp", EACCES),
+            "Datei \"C:\\s\\HAFEN##A.bmp\" kann nicht erstellt werden. Zugriff verweigert");
+}
+#else
 // As `ls --quoting-style=shell-escape` shows the same names in a UTF-8 terminal.
 TEST(ShownName, control_characters_and_bytes_that_are_no_text_are_quoted_as_ls_quotes_them) {
   struct Case {
@@ -76,3 +95,4 @@ TEST(ShownName, messages_that_name_a_file_show_it_escaped) {
             "Datei '/s/a'$'\\033''[2Jb.QX1' kann nicht geöffnet werden. Das System kann die angegebene Datei nicht finden");
   EXPECT_EQ(errors::FileCreateText("x\ny", EACCES), "Datei \"'x'$'\\n''y'\" kann nicht erstellt werden. Zugriff verweigert");
 }
+#endif

@@ -37,7 +37,9 @@ class PictureBudget : public ::testing::Test {
   // A file of size bytes that begins with head; the rest is a hole, so it takes no disk.
   std::string PutSparse(const std::string& name, const std::vector<uint8_t>& head, uint64_t size) {
     const std::string path = Put(name, head);
-    EXPECT_EQ(0, ::truncate(path.c_str(), off_t(size)));
+    std::error_code ec;
+    std::filesystem::resize_file(path, size, ec);
+    EXPECT_FALSE(ec) << ec.message();
     return path;
   }
   uint64_t Charged() const { return MemoryChargedBytes() - base_; }

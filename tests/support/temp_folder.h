@@ -2,8 +2,12 @@
 // A folder of the test's own under the system's temporary folder, removed with all it holds.
 
 #include <stdlib.h>
+#ifdef _WIN32
+#include <process.h>
+#endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +19,13 @@
 
 namespace test_support {
 
-// Grants the owner every right on p and on each folder below it (links are not followed).
+// Grants the owner every right on p and on each folder below it (links are not followed); on
+// Windows takes the read-only attribute off every file as well.
 inline void OpenForRemoval(const std::filesystem::path& p) {
   std::error_code ec;
+#ifdef _WIN32
+  std::filesystem::permissions(p, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+#endif
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(p, ec))) return;
   std::filesystem::permissions(p, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
   for (const auto& e : std::filesystem::directory_iterator(p, ec)) OpenForRemoval(e.path());
@@ -42,6 +50,18 @@ class TempFolder {
  public:
   // mkdtemp makes a name no other process and no earlier run holds; label only helps a reader of /tmp.
   explicit TempFolder(const std::string& label = "test") {
+#ifdef _WIN32
+    // The system's temporary folder (GetTempPathW) and a name no other folder there has: made
+    // only when it was not there.
+    static std::atomic<unsigned> made{0};
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0;; ++attempt) {
+      path_ = base / ("vk-" + label + "-" + std::to_string(::_getpid()) + "-" + std::to_string(made++));
+      std::error_code ec;
+      if (std::filesystem::create_directory(path_, ec)) return;
+      if (attempt == 1000) throw std::runtime_error("cannot make a folder like " + path_.string());
+    }
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / ("vk-" + label + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
     path_ = pattern;
@@ -49,6 +69,7 @@ class TempFolder {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                             std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
                                             std::filesystem::perms::others_exec);
+#endif
   }
   ~TempFolder() { RemoveTree(path_); }
   TempFolder(const TempFolder&) = delete;
