@@ -1,6 +1,5 @@
 # The native Windows window, szenkonv.exe (src/app_windows): Win32 alone, a wide entry point,
-# no console, its manifest compiled in by windres. Its sources build as soon as the engine's
-# headers are there; the program links once the engine builds for Windows.
+# no console, its manifest compiled in by windres.
 enable_language(RC)
 # Four numbers, as the manifest's version has them.
 set(VK_WINDOWS_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0)
@@ -27,19 +26,13 @@ target_compile_definitions(vk_app_windows PUBLIC UNICODE _UNICODE NOMINMAX _WIN3
 target_link_libraries(vk_app_windows PUBLIC vk_wide_text vk_layout vk_icons vk_version)
 add_dependencies(vk_app_windows vk_include_rules)
 
-if(TARGET vk_scenario)
-  add_executable(szenkonv WIN32 ${CMAKE_BINARY_DIR}/szenkonv.rc)
-  target_link_libraries(szenkonv PRIVATE vk_app_windows vk_scenario vk_layout vk_icons
-                        comctl32 comdlg32 gdi32 user32 shell32)
-  target_link_options(szenkonv PRIVATE -municode -mwindows)
-  set_target_properties(szenkonv PROPERTIES OUTPUT_NAME szenkonv)
-endif()
+add_executable(szenkonv WIN32 ${CMAKE_BINARY_DIR}/szenkonv.rc)
+target_link_libraries(szenkonv PRIVATE vk_app_windows vk_scenario vk_layout vk_icons
+                      comctl32 comdlg32 gdi32 user32 shell32)
+target_link_options(szenkonv PRIVATE -municode -mwindows)
 
 if(VK_BUILD_TESTS)
   vk_test(app_windows_tests app_windows vk_wide_text)
-endif()
-
-if(TARGET szenkonv AND VK_BUILD_TESTS)
   # The scenarios of the package test, written for the window test under Wine.
   add_executable(package_scenarios tests/package/write_scenarios.cpp)
   target_include_directories(package_scenarios PRIVATE tests)

@@ -40,7 +40,7 @@ BaseNames SplitBaseName(const std::string& chosenPath) {
 }
 
 FolderAndName SplitFolder(const std::string& baseName) {
-  const size_t slash = baseName.rfind('/');
+  const size_t slash = baseName.find_last_of(files::kPathSeparators);
   if (slash == std::string::npos) return {"", baseName};
   return {baseName.substr(0, slash + 1), baseName.substr(slash + 1)};
 }

@@ -18,8 +18,8 @@ struct BaseNames {
 BaseNames SplitBaseName(const std::string& chosenPath);
 
 struct FolderAndName {
-  std::string Folder;  // up to and including the last "/"
-  std::string Name;    // after the last "/"
+  std::string Folder;  // up to and including the last separator ("/"; on Windows "\\" too)
+  std::string Name;    // after it
 };
 FolderAndName SplitFolder(const std::string& baseName);
 

@@ -1,10 +1,12 @@
 #include "scenario/plan.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "errors/errors.h"
 #include "files/chosen_folder.h"
 #include "files/folder_listing.h"
+#include "files/name_text.h"
 #include "scenario/names.h"
 
 namespace scenario {
@@ -40,7 +42,8 @@ void ReadInto(PlannedInput& input, F read) {
 // An entry named in a folder other than the landscape's: as named when it exists so, else
 // the first entry of another letter case, else the derived name.
 std::string EntryIn(const std::string& folder, const std::string& name) {
-  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  const bool ended = !folder.empty() && std::string_view(files::kPathSeparators).find(folder.back()) != std::string_view::npos;
+  const std::string prefix = folder.empty() || ended ? folder : folder + files::kPathSeparator;
   const std::vector<std::string> variants = files::CaseVariants(folder.empty() ? "." : folder, name);
   if (variants.empty() || std::binary_search(variants.begin(), variants.end(), name)) return prefix + name;
   return prefix + variants.front();

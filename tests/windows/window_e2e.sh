@@ -34,8 +34,8 @@ for tool in Xvfb openbox xdotool xprop xwininfo xwd wine wineserver od cmp; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/windows.sh installs it)"
 done
 
-# Sorting by bytes; characters in UTF-8 (the scenario's folder has an umlaut, typed too:
-# xdotool gives Wine a lower-case one whatever it is asked to type).
+# Sorting by bytes. The typed path is ASCII: what xdotool types beyond ASCII reaches Wine
+# changed or not at all (an umlaut came as its lower case, or was left out).
 export LC_ALL= LC_COLLATE=C LC_CTYPE=C.UTF-8
 rm -rf "$work"
 mkdir -p "$work/logs"
@@ -105,7 +105,7 @@ timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || fail "Wine does not s
 
 # The scenario, written by the program the package test uses, and a copy for the batch command.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-scenario=$work/Szenen-übung
+scenario=$work/Szenen
 copy=$work/batch
 timeout 120 wine "$writer" "$(windows_path "$scenario")" >"$logs/writer.log" 2>&1 </dev/null ||
   fail "the scenario writer failed: $(cat "$logs/writer.log")"
@@ -117,9 +117,13 @@ mapfile -t expected < <(xargs -d '\n' -n 1 basename <"$logs/batch.out" | sort)
 inputs=$(ls "$scenario")
 
 shot=0
-screenshot() {
+screenshot() {  # name [window, else the whole screen]
   shot=$((shot + 1))
-  xwd -root -silent >"$logs/screen-$shot-$1.xwd" 2>/dev/null || true
+  if [ -n "${2:-}" ]; then
+    xwd -id "$2" -silent >"$logs/screen-$shot-$1.xwd" 2>/dev/null || true
+  else
+    xwd -root -silent >"$logs/screen-$shot-$1.xwd" 2>/dev/null || true
+  fi
 }
 
 # German, as the program's users have it.
@@ -228,7 +232,7 @@ wait_for 30 eval '! dialog_shown' || { screenshot dialog-stays; fail "the open d
 # An error box would be another window of the program's.
 error_box() { xdotool search --onlyvisible --name '^szenkonv$' 2>/dev/null | head -n 1; }
 sleep 1
-[ -z "$(error_box)" ] || { screenshot error-box; fail "the load showed an error box"; }
+[ -z "$(error_box)" ] || { sleep 1; screenshot error-box "$(error_box)"; fail "the load showed an error box"; }
 
 main_window_has_focus() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
 wait_for 10 main_window_has_focus || { screenshot main-focus; fail "the main window does not get the focus back"; }
@@ -242,7 +246,7 @@ written() {
   [ "$now" = "$(printf '%s\n' "${expected[@]}")" ]
 }
 wait_for 60 written || { screenshot not-saved; fail "the save wrote $(comm -13 <(echo "$inputs") <(ls "$scenario") | tr '\n' ' '), not ${expected[*]}"; }
-[ -z "$(error_box)" ] || { screenshot error-box; fail "the save showed an error box"; }
+[ -z "$(error_box)" ] || { sleep 1; screenshot error-box "$(error_box)"; fail "the save showed an error box"; }
 
 click EndButton
 ended() { ! kill -0 "$program" 2>/dev/null; }
