@@ -4,7 +4,9 @@
 #   szenkonv.exe starts maximised and shows its four buttons with their icons at the places the
 #   layout rules give; the load button, a typed absolute path and Return in the open dialog load
 #   the scenario; convert, save and end; the program ends with status 0, and the files it wrote
-#   are byte for byte those that the Linux szenkonv-batch writes for the same scenario.
+#   are byte for byte those that the Linux szenkonv-batch writes for the same scenario. Then the
+#   same with a second scenario given on the command line, worked by the keys (Ctrl+U, Ctrl+S,
+#   Ctrl+Q).
 # Everything runs on a Wine prefix of its own (a copy of the run's), with a wineserver of its own.
 # Every process the test starts is stopped by its pid when it ends, also on failure; every wait
 # is bounded. A failure keeps its logs and screenshots in WORK/logs.
@@ -111,10 +113,15 @@ timeout 120 wine "$writer" "$(windows_path "$scenario")" >"$logs/writer.log" 2>&
   fail "the scenario writer failed: $(cat "$logs/writer.log")"
 [ -f "$scenario/BERG.jpg" ] || fail "no scenario written: $(ls "$scenario" 2>&1)"
 cp -a "$scenario" "$copy"
-timeout 120 "$batch" "$copy/BERG.jpg" >"$logs/batch.out" 2>"$logs/batch.err" || fail "szenkonv-batch failed: $(cat "$logs/batch.err")"
-mapfile -t expected < <(xargs -d '\n' -n 1 basename <"$logs/batch.out" | sort)
-[ ${#expected[@]} -ge 3 ] || fail "szenkonv-batch wrote ${#expected[@]} files: ${expected[*]}"
-inputs=$(ls "$scenario")
+# What szenkonv-batch writes for a landscape of the copy: the names, sorted, into $logs/$1.names.
+batch_outputs() {
+  timeout 120 "$batch" "$copy/$1" >"$logs/batch-$1.out" 2>"$logs/batch-$1.err" ||
+    fail "szenkonv-batch failed: $(cat "$logs/batch-$1.err")"
+  xargs -d '\n' -n 1 basename <"$logs/batch-$1.out" | sort >"$logs/$1.names"
+  [ "$(wc -l <"$logs/$1.names")" -ge 3 ] || fail "szenkonv-batch wrote $(cat "$logs/$1.names") for $1"
+}
+batch_outputs BERG.jpg
+batch_outputs HAFEN.bmp
 
 shot=0
 screenshot() {  # name [window, else the whole screen]
@@ -217,6 +224,7 @@ click() {
 }
 
 # Load: the dialog, the scenario's absolute path typed, Return.
+landscape=BERG.jpg before=$(ls "$scenario")
 click LoadButton
 dialog_window() { xdotool search --onlyvisible --name '^Landschaftsbild einlesen$' 2>/dev/null | head -n 1; }
 dialog_shown() { [ -n "$(dialog_window)" ]; }
@@ -226,7 +234,7 @@ dialog_has_focus() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$dialog" ]; }
 wait_for 20 dialog_has_focus || { screenshot dialog-focus; fail "the open dialog has no focus"; }
 # The dialog puts the focus into its name field once it has read its folder.
 sleep 1
-xdotool type --delay 30 "$(windows_path "$scenario/BERG.jpg")"
+xdotool type --delay 30 "$(windows_path "$scenario/$landscape")"
 xdotool key Return
 wait_for 30 eval '! dialog_shown' || { screenshot dialog-stays; fail "the open dialog stays"; }
 # An error box would be another window of the program's.
@@ -237,26 +245,47 @@ sleep 1
 main_window_has_focus() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
 wait_for 10 main_window_has_focus || { screenshot main-focus; fail "the main window does not get the focus back"; }
 click ConvertButton
-click SaveButton
 
-# The save is done when the folder holds the batch command's files beside the inputs.
-written() {
-  local now
-  now=$(comm -13 <(echo "$inputs") <(ls "$scenario"))
-  [ "$now" = "$(printf '%s\n' "${expected[@]}")" ]
+# The save is done when the folder holds exactly the batch command's files beside what was there.
+written() { [ "$(comm -13 <(echo "$before") <(ls "$scenario"))" = "$(cat "$logs/$landscape.names")" ]; }
+wait_for_save() {
+  wait_for 60 written || {
+    screenshot not-saved
+    fail "the save wrote $(comm -13 <(echo "$before") <(ls "$scenario") | tr '\n' ' '), not $(tr '\n' ' ' <"$logs/$landscape.names")"
+  }
+  [ -z "$(error_box)" ] || { sleep 1; screenshot error-box "$(error_box)"; fail "the save showed an error box"; }
 }
-wait_for 60 written || { screenshot not-saved; fail "the save wrote $(comm -13 <(echo "$inputs") <(ls "$scenario") | tr '\n' ' '), not ${expected[*]}"; }
-[ -z "$(error_box)" ] || { sleep 1; screenshot error-box "$(error_box)"; fail "the save showed an error box"; }
+# The program ends with status 0, its files as the batch command's, byte for byte.
+expect_end() {
+  ended() { ! kill -0 "$program" 2>/dev/null; }
+  wait_for 30 ended || { screenshot not-ended; fail "the program did not end"; }
+  local status=0 name
+  wait "$program" || status=$?
+  program=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+  while read -r name; do
+    cmp "$scenario/$name" "$copy/$name" >&2 || fail "$name differs from what szenkonv-batch wrote"
+  done <"$logs/$landscape.names"
+  echo "window_e2e: $landscape saved as szenkonv-batch writes it: $(tr '\n' ' ' <"$logs/$landscape.names")"
+}
 
+click SaveButton
+wait_for_save
 click EndButton
-ended() { ! kill -0 "$program" 2>/dev/null; }
-wait_for 30 ended || { screenshot not-ended; fail "the program did not end"; }
-status=0
-wait "$program" || status=$?
-program=""
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+expect_end
 
-for name in "${expected[@]}"; do
-  cmp "$scenario/$name" "$copy/$name" >&2 || fail "$name differs from what szenkonv-batch wrote"
-done
-echo "window_e2e: passed: ${#expected[@]} files as szenkonv-batch wrote them: ${expected[*]}"
+# The file argument and the keys: HAFEN.bmp on the command line, Ctrl+U, Ctrl+S and Ctrl+Q.
+landscape=HAFEN.bmp before=$(ls "$scenario")
+LANG=de_DE.UTF-8 wine "$exe" "$(windows_path "$scenario/$landscape")" >"$logs/szenkonv-2.log" 2>&1 &
+program=$!
+wait_for 60 main_window_shown || { screenshot no-window; fail "the main window did not appear with a file to load"; }
+window=$(main_window)
+wait_for 20 main_window_has_focus || { screenshot main-focus; fail "the main window has no focus"; }
+sleep 1
+[ -z "$(error_box)" ] || { screenshot error-box "$(error_box)"; fail "loading the file argument showed an error box"; }
+xdotool key ctrl+u
+xdotool key ctrl+s
+wait_for_save
+xdotool key ctrl+q
+expect_end
+echo "window_e2e: passed"
