@@ -45,5 +45,6 @@ if(VK_BUILD_TESTS)
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/window_e2e.sh $<TARGET_FILE:szenkonv>
                    $<TARGET_FILE:package_scenarios> "${VK_LINUX_BATCH}" "${VK_WINE_PREFIX}"
                    ${CMAKE_BINARY_DIR}/window_e2e ${CMAKE_SOURCE_DIR}/src/icons/icon_pictures.cpp)
-  set_tests_properties(windows_window_e2e PROPERTIES TIMEOUT 300)
+  # Longer than all of its own bounded waits, so that it ends itself, stopping what it started.
+  set_tests_properties(windows_window_e2e PROPERTIES TIMEOUT 900)
 endif()

@@ -103,19 +103,19 @@ server_ready() {
 }
 wait_for 30 server_ready || fail "the wineserver did not start"
 # Wine's background processes started once, their output going nowhere (as scripts/windows.sh).
-timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1 || fail "Wine does not start on the copied prefix"
+timeout 60 wine cmd /c exit </dev/null >/dev/null 2>&1 || fail "Wine does not start on the copied prefix"
 
 # The scenario, written by the program the package test uses, and a copy for the batch command.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 scenario=$work/Szenen
 copy=$work/batch
-timeout 120 wine "$writer" "$(windows_path "$scenario")" >"$logs/writer.log" 2>&1 </dev/null ||
+timeout 60 wine "$writer" "$(windows_path "$scenario")" >"$logs/writer.log" 2>&1 </dev/null ||
   fail "the scenario writer failed: $(cat "$logs/writer.log")"
 [ -f "$scenario/BERG.jpg" ] || fail "no scenario written: $(ls "$scenario" 2>&1)"
 cp -a "$scenario" "$copy"
 # What szenkonv-batch writes for a landscape of the copy: the names, sorted, into $logs/$1.names.
 batch_outputs() {
-  timeout 120 "$batch" "$copy/$1" >"$logs/batch-$1.out" 2>"$logs/batch-$1.err" ||
+  timeout 60 "$batch" "$copy/$1" >"$logs/batch-$1.out" 2>"$logs/batch-$1.err" ||
     fail "szenkonv-batch failed: $(cat "$logs/batch-$1.err")"
   xargs -d '\n' -n 1 basename <"$logs/batch-$1.out" | sort >"$logs/$1.names"
   [ "$(wc -l <"$logs/$1.names")" -ge 3 ] || fail "szenkonv-batch wrote $(cat "$logs/$1.names") for $1"
