@@ -16,4 +16,9 @@ struct ListedName {
 // Every entry but "." and "..", in the order of the listing. 0 or the system's error.
 int ReadFolderNames(const std::string& folder, std::vector<ListedName>& names);
 
+// An existing path with its last part spelt as its folder holds it: the path itself where
+// names are found only as spelt (POSIX); on Windows, which finds names in any letter case,
+// the entry's own spelling.
+std::string SpeltAsOnDisk(const std::string& path);
+
 }  // namespace files::detail

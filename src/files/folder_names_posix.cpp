@@ -34,4 +34,6 @@ int ReadFolderNames(const std::string& folder, std::vector<ListedName>& names) {
   return err;
 }
 
+std::string SpeltAsOnDisk(const std::string& path) { return path; }
+
 }  // namespace files::detail

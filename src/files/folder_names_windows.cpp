@@ -1,6 +1,7 @@
 #include <cerrno>
 
 #include "files/folder_names.h"
+#include "files/path_parts.h"
 #include "files/windows_system.h"
 
 namespace files::detail {
@@ -18,6 +19,9 @@ sys::EntryKind KindOf(const WIN32_FIND_DATAW& found) {
 
 int ReadFolderNames(const std::string& folder, std::vector<ListedName>& names) {
   names.clear();
+  sys::EntryInfo info;
+  if (const int err = sys::StatPath(folder, info, true); err != 0) return err;
+  if (info.kind != sys::EntryKind::kFolder) return ENOTDIR;
   int err = 0;
   std::wstring pattern = win::LongPath(folder, err);
   if (err != 0) return err;
@@ -36,6 +40,38 @@ int ReadFolderNames(const std::string& folder, std::vector<ListedName>& names) {
   const DWORD code = ::GetLastError();
   ::FindClose(search);
   return code == ERROR_NO_MORE_FILES ? 0 : win::ErrnoOf(code);
+}
+
+namespace {
+
+// The entry's own name when it is name in another letter case, else name.
+std::string OwnSpelling(const std::string& path, const std::string& name) {
+  int err = 0;
+  const std::wstring wide = win::LongPath(path, err);
+  if (err != 0) return name;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return name;
+  ::FindClose(search);
+  const std::string onDisk = win::Narrow(found.cFileName);
+  // Only another letter case of the name asked for (never a short 8.3 name for a long one).
+  return UpperCase(onDisk) == UpperCase(name) ? onDisk : name;
+}
+
+}  // namespace
+
+std::string SpeltAsOnDisk(const std::string& path) {
+  // Each part after the root, the separators as given.
+  std::string spelt = path.substr(0, RootLength(path));
+  for (size_t pos = spelt.size(); pos < path.size();) {
+    size_t end = path.find_first_of(kSeparators, pos);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(pos, end - pos);
+    spelt += part.empty() || part == "." || part == ".." ? part : OwnSpelling(path.substr(0, end), part);
+    if (end < path.size()) spelt += path[end];
+    pos = end + 1;
+  }
+  return spelt;
 }
 
 }  // namespace files::detail

@@ -5,6 +5,7 @@
 
 #include "files/files.h"
 #include "files/folder_listing.h"
+#include "files/folder_names.h"
 #include "files/path_parts.h"
 #include "files/system_calls.h"
 
@@ -32,7 +33,9 @@ std::string ResolveEachComponent(const std::string& path) {
     if (part.empty()) continue;
     const std::string folder = resolved.empty() ? "." : resolved;
     std::string chosen = part;
-    if (searching && part != "." && part != ".." && !Exists(detail::InFolder(folder, part))) {
+    if (searching && part != "." && part != ".." && Exists(detail::InFolder(folder, part))) {
+      chosen = detail::NameOf(detail::SpeltAsOnDisk(detail::InFolder(folder, part)));
+    } else if (searching && part != "." && part != "..") {
       const std::vector<std::string> variants = CaseVariants(folder, part);
       if (!variants.empty())
         chosen = variants.front();
@@ -47,7 +50,9 @@ std::string ResolveEachComponent(const std::string& path) {
 
 }  // namespace
 
-std::string Resolve(const std::string& path) { return Exists(path) ? path : ResolveEachComponent(path); }
+std::string Resolve(const std::string& path) {
+  return Exists(path) ? detail::SpeltAsOnDisk(path) : ResolveEachComponent(path);
+}
 
 std::string detail::ResolveNamed(const std::string& path, sys::EntryInfo& named) {
   if (sys::StatPath(path, named, true) == 0) return path;  // it exists as named

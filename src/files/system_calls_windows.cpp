@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "files/fault_points.h"
 #include "files/windows_system.h"
 
 namespace files::sys {
@@ -86,6 +87,14 @@ int Pair(int dirFd, const std::string& from, const std::string& to, std::wstring
 
 int Result(BOOL ok) { return ok ? 0 : win::LastErrno(); }
 
+// Where the failure tests' faults hit (fault_points.h); nothing in the program itself.
+#ifdef VK_FILE_FAULTS
+#define VK_FAULT_POINT(kind) \
+  if (const int fault = faults::Hit(kind); fault != 0) return fault
+#else
+#define VK_FAULT_POINT(kind) static_cast<void>(0)
+#endif
+
 }  // namespace
 
 int OpenFolder(const std::string& path, int& fd) {
@@ -128,12 +137,14 @@ int CreateExclusive(int dirFd, const std::string& name, int& fd) {
 int NameOpenFile(int, int, const std::string&) { return EOPNOTSUPP; }  // no unnamed files to name
 
 int Link(int dirFd, const std::string& from, const std::string& to) {
+  VK_FAULT_POINT("link");
   std::wstring wideFrom, wideTo;
   if (const int err = Pair(dirFd, from, to, wideFrom, wideTo); err != 0) return err;
   return Result(::CreateHardLinkW(wideTo.c_str(), wideFrom.c_str(), nullptr));
 }
 
 int Rename(int dirFd, const std::string& from, const std::string& to) {
+  VK_FAULT_POINT("rename");
   std::wstring wideFrom, wideTo;
   if (const int err = Pair(dirFd, from, to, wideFrom, wideTo); err != 0) return err;
   // Write-through: the rename is on disk when the call returns.
@@ -149,18 +160,21 @@ int Rename(int dirFd, const std::string& from, const std::string& to) {
 }
 
 int RenameNoReplace(int dirFd, const std::string& from, const std::string& to) {
+  VK_FAULT_POINT("rename");
   std::wstring wideFrom, wideTo;
   if (const int err = Pair(dirFd, from, to, wideFrom, wideTo); err != 0) return err;
   return Result(::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_WRITE_THROUGH));
 }
 
 int Unlink(int dirFd, const std::string& name) {
+  VK_FAULT_POINT("unlink");
   int err = 0;
   const std::wstring path = win::InHeldFolder(dirFd, name, err);
   return err != 0 ? err : Result(::DeleteFileW(path.c_str()));
 }
 
 int Sync(int fd) {
+  VK_FAULT_POINT("sync");
   // A folder needs none: renames are written through, and NTFS journals its metadata.
   if (win::IsFolder(fd)) return 0;
   return Result(::FlushFileBuffers(win::HandleOf(fd)));

@@ -42,8 +42,8 @@ void ReadInto(PlannedInput& input, F read) {
 // An entry named in a folder other than the landscape's: as named when it exists so, else
 // the first entry of another letter case, else the derived name.
 std::string EntryIn(const std::string& folder, const std::string& name) {
-  const bool ended = !folder.empty() && std::string_view(files::kPathSeparators).find(folder.back()) != std::string_view::npos;
-  const std::string prefix = folder.empty() || ended ? folder : folder + files::kPathSeparator;
+  const bool joined = folder.empty() || std::string_view(files::kPathSeparators).find(folder.back()) != std::string_view::npos;
+  const std::string prefix = joined ? folder : folder + files::kPathSeparator;
   const std::vector<std::string> variants = files::CaseVariants(folder.empty() ? "." : folder, name);
   if (variants.empty() || std::binary_search(variants.begin(), variants.end(), name)) return prefix + name;
   return prefix + variants.front();

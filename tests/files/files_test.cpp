@@ -1,12 +1,15 @@
 #include "files/files.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "errors/errors.h"
 #include "files/chosen_folder.h"
@@ -23,7 +26,7 @@ class InFolder : public ::testing::Test {
  protected:
   std::string Put(const std::string& rel, const std::string& content) { return folder_.PutText(rel, content); }
   static std::string Content(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(test_support::U8Path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static std::string Upper(std::string s) { return files::UpperCase(std::move(s)); }
@@ -33,6 +36,15 @@ class InFolder : public ::testing::Test {
 
 using FileNames = InFolder;
 using Replacing = InFolder;
+
+#ifndef _WIN32
+// What this process holds open (Wine counts no handles: on Windows these checks are left out).
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+#endif
 
 }  // namespace
 
@@ -47,6 +59,7 @@ TEST_F(FileNames, upper_cased_paths_find_files_whatever_their_case_on_disk) {
   EXPECT_EQ(files::ReadFile(shouted), std::vector<uint8_t>({'s', 't', 'r', 'i', 'p'}));
 }
 
+#ifndef _WIN32  // two names that differ only in case are one name on Windows
 TEST_F(FileNames, exact_match_wins_over_a_case_insensitive_one) {
   Put("a.bmp", "lower");
   const std::string upper = Put("A.BMP", "upper");
@@ -54,6 +67,7 @@ TEST_F(FileNames, exact_match_wins_over_a_case_insensitive_one) {
   // Neither matches exactly: the first in byte order ("A.BMP" < "a.bmp") is taken.
   EXPECT_EQ(files::Resolve((root_ / "a.Bmp").string()), upper);
 }
+#endif
 
 TEST_F(FileNames, folders_and_missing_files_do_not_exist_as_files) {
   fs::create_directories(root_ / "hafen.qx2");
@@ -71,28 +85,39 @@ TEST_F(FileNames, reading_a_missing_file_names_the_path_as_asked) {
 
 TEST_F(Replacing, an_existing_file_of_any_case_is_replaced_and_keeps_its_mode) {
   const std::string existing = Put("hafen##a.bmp", "old");
+#ifndef _WIN32
   fs::permissions(existing, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   files::WriteFile(root_.string() + "/HAFEN##A.bmp", std::vector<uint8_t>{'n', 'e', 'w'});
   EXPECT_EQ(Content(existing), "new");
+  EXPECT_EQ(files::Resolve(root_.string() + "/HAFEN##A.BMP"), root_.string() + "/hafen##a.bmp")
+      << "a second file differing only in case";
+#ifndef _WIN32
   EXPECT_FALSE(fs::exists(root_ / "HAFEN##A.bmp")) << "a second file differing only in case";
   EXPECT_EQ(fs::status(existing).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
 }
 
 TEST_F(Replacing, a_read_only_target_or_missing_folder_is_not_created_and_stays) {
   const std::string target = Put("HAFEN##A.qx1", "keep");
-  fs::permissions(target, fs::perms::owner_read);
-  auto openDescriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()); };
-  const auto before = openDescriptors();
+  fs::permissions(target, fs::perms::owner_read);  // on Windows: the read-only attribute
+#ifndef _WIN32  // Wine counts no handles of a process
+  const auto before = OpenDescriptors();
+#endif
   for (int i = 0; i < 20; ++i) EXPECT_THROW(files::WriteFile(target, std::vector<uint8_t>{'x'}), EFCreateError);
-  EXPECT_EQ(openDescriptors(), before) << "a refused write keeps the folder open";
+#ifndef _WIN32
+  EXPECT_EQ(OpenDescriptors(), before) << "a refused write keeps the folder open";
+#endif
   EXPECT_EQ(Content(target), "keep");
   const std::string error = test_support::ErrorOf<EFCreateError>(
       [&] { files::WriteFile(root_.string() + "/NEU/HAFEN##A.bmp", std::vector<uint8_t>{'x'}); });
   EXPECT_NE(error.find("Datei \"" + root_.string() + "/NEU/HAFEN##A.bmp\" kann nicht erstellt werden."), std::string::npos)
       << error;
 }
+
+#ifndef _WIN32  // a limit on the size of files: POSIX alone has one
 
 TEST_F(Replacing, a_write_that_fails_part_way_leaves_the_old_file_intact) {
   const std::string target = Put("hafen.qx1", "the previous strip");
@@ -119,6 +144,8 @@ TEST_F(Replacing, a_write_that_fails_part_way_leaves_the_old_file_intact) {
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
 }
 
+#endif
+
 TEST_F(Replacing, gathered_pieces_arrive_in_order_and_a_failure_part_way_keeps_the_old_file) {
   // Pieces of every size around the writer's buffer and vector limits, empty ones among them.
   std::vector<std::vector<uint8_t>> bytes;
@@ -143,6 +170,7 @@ TEST_F(Replacing, gathered_pieces_arrive_in_order_and_a_failure_part_way_keeps_t
   head.insert(head.end(), expected.begin(), expected.end());
   EXPECT_EQ(files::ReadFile(target), head);
 
+#ifndef _WIN32  // a limit on the size of files: POSIX alone has one
   files::WriteFile(target, std::vector<uint8_t>{'o', 'l', 'd'});
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
@@ -160,6 +188,7 @@ TEST_F(Replacing, gathered_pieces_arrive_in_order_and_a_failure_part_way_keeps_t
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(Content(target), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1) << "temporary file left";
+#endif
 }
 
 namespace {
@@ -194,15 +223,22 @@ TEST_F(ChosenFolderNames, derived_names_are_found_in_the_chosen_files_folder_in_
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked + " with chosen " + c.chosen);
     fs::remove_all(root_);
+#ifdef _WIN32
+    // One folder holds one name in all its letter cases.
+    if (c.entries.size() > 1) continue;
+#else
     fs::create_directories(root_ / "SCEN");  // a folder that differs only in case: never used
+#endif
     for (const std::string& e : c.entries) Put("scen/" + e, e);
-    Put("SCEN/" + c.asked, "wrong folder");
     const std::string folder = root_.string() + "/scen/";
     const files::ChosenFolder chosen(folder + c.chosen);
     EXPECT_EQ(chosen.Entry(c.asked), folder + c.found);
     EXPECT_EQ(chosen.Folder(), root_.string() + "/scen");
+#ifndef _WIN32
     // Paths of other folders are not bent to the chosen one.
+    Put("SCEN/" + c.asked, "wrong folder");
     EXPECT_EQ(files::Resolve(root_.string() + "/SCEN/" + c.asked), root_.string() + "/SCEN/" + c.asked);
+#endif
   }
 }
 
@@ -224,12 +260,22 @@ TEST_F(FolderListings, a_folder_is_read_once_and_kept_current_with_own_and_other
   // A change by someone else is seen by the folder's time of change. (Within one tick of the
   // coarse file-system clock after the program's own last look it is not: the folder's time is
   // moved on here, as the next tick would.)
+  // Wine sets no folder's time: there the test waits for the next tick before each change.
+#ifdef _WIN32
+  auto nextTick = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1100)); };
+  nextTick();
+  Put("scen/fremd.qx2", "y");
+  EXPECT_EQ(files::Resolve(folder + "FREMD.QX2"), folder + "fremd.qx2");
+  nextTick();
+  fs::remove(root_ / "scen/fremd.qx2");
+#else
   const auto later = fs::last_write_time(root_ / "scen") + std::chrono::seconds(1);
   Put("scen/fremd.qx2", "y");
   fs::last_write_time(root_ / "scen", later);
   EXPECT_EQ(files::Resolve(folder + "FREMD.QX2"), folder + "fremd.qx2");
   fs::remove(root_ / "scen/fremd.qx2");
   fs::last_write_time(root_ / "scen", later + std::chrono::seconds(1));
+#endif
   EXPECT_FALSE(files::FileExists(folder + "FREMD.QX2"));
 }
 
@@ -243,16 +289,8 @@ TEST_F(Replacing, the_temporary_file_an_interrupted_save_left_is_cleared_by_the_
   EXPECT_LE(files::TemporaryNameFor(std::string(255, 'N')).size(), 20u);
 }
 
-namespace {
 
-int OpenDescriptors() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
-
-}  // namespace
-
+#ifndef _WIN32  // counts descriptors; Wine counts no handles
 // Inside a FolderSyncs the files are in place as each commits (only the folder's sync is
 // left for later); each folder is kept open once until the sync, and nothing stays open.
 TEST_F(Replacing, folder_syncs_leave_files_in_place_and_nothing_open) {
@@ -285,3 +323,4 @@ TEST_F(Replacing, folder_syncs_leave_files_in_place_and_nothing_open) {
   EXPECT_EQ(before, OpenDescriptors());
   EXPECT_EQ("g", Content((root_ / "b" / "g").string()));
 }
+#endif

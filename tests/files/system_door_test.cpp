@@ -1,6 +1,8 @@
 // What the batch command asks of folders and paths, through src/files.
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -30,10 +32,29 @@ TEST(PathText, splits_and_joins_as_written) {
     EXPECT_EQ(files::ParentFolderOf(c.path), c.parent) << c.path;
     EXPECT_EQ(files::StemOf(c.path), c.stem) << c.path;
   }
-  EXPECT_EQ(files::JoinPath("ziel", "alt/berg"), "ziel/alt/berg");
   EXPECT_EQ(files::JoinPath("ziel/", "berg"), "ziel/berg");
   EXPECT_EQ(files::JoinPath("ziel", ""), "ziel");
+#ifdef _WIN32
+  // Both separators split; a part is joined with a backslash; a drive is a root.
+  const Case windows[] = {
+      {"C:\\szen\\alt\\hafen.bmp", "hafen.bmp", "C:\\szen\\alt", "hafen"},
+      {"szen\\alt/hafen.bmp", "hafen.bmp", "szen\\alt", "hafen"},
+      {"C:\\hafen.bmp", "hafen.bmp", "C:\\", "hafen"},
+      {"\\\\server\\share\\hafen.bmp", "hafen.bmp", "\\\\server\\share", "hafen"},
+  };
+  for (const Case& c : windows) {
+    EXPECT_EQ(files::FileNameOf(c.path), c.name) << c.path;
+    EXPECT_EQ(files::ParentFolderOf(c.path), c.parent) << c.path;
+    EXPECT_EQ(files::StemOf(c.path), c.stem) << c.path;
+  }
+  EXPECT_EQ(files::JoinPath("ziel", "alt"), "ziel\\alt");
+  EXPECT_EQ(files::JoinPath("C:\\ziel", "Höhe\\berg"), "C:\\ziel\\Höhe\\berg");
+#else
+  EXPECT_EQ(files::JoinPath("ziel", "alt/berg"), "ziel/alt/berg");
+#endif
 }
+
+#ifndef _WIN32  // links and FIFOs: made by tests on POSIX only
 
 TEST(RealFolders, resolve_links_and_keep_what_does_not_exist_yet) {
   test_support::TempFolder dir("real-folders");
@@ -66,22 +87,30 @@ TEST(RealFolders, resolve_each_folder_once_per_run) {
   EXPECT_EQ(files::RealFolders().Of(dir / "link"), real + "/b");
 }
 
+#endif
+
 TEST(ListFolder, lists_in_byte_order_and_tells_files_from_folders) {
   test_support::TempFolder dir("list-folder");
   dir.PutText("b.bmp", "b");
   dir.PutText("A.bmp", "a");
   fs::create_directory(dir.path() / "unter");
+#ifndef _WIN32
   fs::create_symlink("b.bmp", dir.path() / "c-link.bmp");
   fs::create_directory_symlink("unter", dir.path() / "d-link");
   ASSERT_EQ(::mkfifo((dir / "e.fifo").c_str(), 0600), 0);
+#endif
   std::vector<files::FolderEntry> entries;
   ASSERT_EQ(files::ListFolder(dir.path().string(), entries), 0);
   struct Seen {
     std::string name;
     bool file, folder;
   };
+#ifdef _WIN32
+  const Seen expected[] = {{"A.bmp", true, false}, {"b.bmp", true, false}, {"unter", false, true}};
+#else
   const Seen expected[] = {{"A.bmp", true, false},   {"b.bmp", true, false}, {"c-link.bmp", true, false},
                            {"d-link", false, false}, {"e.fifo", false, false}, {"unter", false, true}};
+#endif
   ASSERT_EQ(entries.size(), std::size(expected));
   for (size_t i = 0; i < entries.size(); ++i) {
     EXPECT_EQ(entries[i].name, expected[i].name);

@@ -15,11 +15,20 @@
 
 namespace {
 
+// Names with a control character, as messages show them (errors/shown_name.h).
+#ifdef _WIN32
+const std::string kLinkShown = "/s/a?b";
+const std::string kNewlineShown = "x?.qx2";
+#else
+const std::string kLinkShown = "'/s/a'$'\\033''b'";
+const std::string kNewlineShown = "'x'$'\\n''.qx2'";
+#endif
+
 TEST(ErrorText, the_window_and_the_batch_command_read_one_ladder) {
   struct Case {
     std::exception_ptr error;
-    const char* box;   // without a file
-    const char* line;  // with the file "/s/h.jpg"
+    std::string box;   // without a file
+    std::string line;  // with the file "/s/h.jpg"
   };
   const auto filesystem = std::filesystem::filesystem_error(
       "boom", "/s/a\033b", std::make_error_code(std::errc::too_many_links));
@@ -37,8 +46,8 @@ TEST(ErrorText, the_window_and_the_batch_command_read_one_ladder) {
       // System errors never come out in the library's English.
       {std::make_exception_ptr(std::system_error(EEXIST, std::generic_category(), "link")),
        "Die Datei ist bereits vorhanden", "/s/h.jpg: Die Datei ist bereits vorhanden"},
-      {std::make_exception_ptr(filesystem), "'/s/a'$'\\033''b': Die Datei hat zu viele feste Verknüpfungen",
-       "/s/h.jpg: '/s/a'$'\\033''b': Die Datei hat zu viele feste Verknüpfungen"},
+      {std::make_exception_ptr(filesystem), kLinkShown + ": Die Datei hat zu viele feste Verknüpfungen",
+       "/s/h.jpg: " + kLinkShown + ": Die Datei hat zu viele feste Verknüpfungen"},
       {std::make_exception_ptr(std::runtime_error("Zu viele")), "Zu viele", "/s/h.jpg: Zu viele"},
       {std::make_exception_ptr(42), "Unbekannter Fehler", "/s/h.jpg: Unbekannter Fehler"},
   };
@@ -51,7 +60,7 @@ TEST(ErrorText, the_window_and_the_batch_command_read_one_ladder) {
 
 TEST(ErrorText, the_file_is_named_escaped) {
   EXPECT_EQ(scenario::ErrorText(std::make_exception_ptr(EInvalidGraphic("Bitmap ist ungültig")), "x\n.qx2"),
-            "'x'$'\\n''.qx2': Bitmap ist ungültig");
+            kNewlineShown + ": Bitmap ist ungültig");
 }
 
 }  // namespace

@@ -159,6 +159,7 @@ TEST(Loading, a_failing_load_leaves_the_earlier_scenario_or_none) {
   }
 }
 
+#ifndef _WIN32  // two folders whose names differ only in case: one folder on Windows
 TEST(Loading, strip_one_is_looked_up_in_the_folder_of_the_chosen_landscape_only) {
   Folder dir("load-folder-case");
   std::filesystem::create_directories(dir.path() / "scen");
@@ -175,3 +176,4 @@ TEST(Loading, strip_one_is_looked_up_in_the_folder_of_the_chosen_landscape_only)
   EXPECT_EQ(ErrorOf(s, dir / "scen/hafen.bmp"), "");
   EXPECT_EQ(s.StripForm, StripForm::Mask);
 }
+#endif

@@ -2,7 +2,9 @@
 // they replace, and header facts that never outlive a change of their file.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 
@@ -28,12 +30,16 @@ std::vector<std::string> Paths(const std::vector<PlannedOutput>& outputs) {
 TEST(ScenarioPlan, names_every_file_as_it_is_on_disk_in_the_folder_chosen) {
   Folder dir("plan-names");
   std::filesystem::create_directories(dir.path() / "Szenen");
-  std::filesystem::create_directories(dir.path() / "SZENEN");  // differs only in case: never used
   dir.Put("Szenen/Hafen.BMP", fixture::Bmp24(20, 10, Grey));
   dir.Put("Szenen/hafen.qx1", fixture::Bmp24(12, 4, Grey));
   dir.Put("Szenen/HAFEN.QX2", fixture::Bmp24(12, 4, Grey));
+#ifdef _WIN32
+  std::filesystem::create_directory(dir.path() / "Szenen/hafen.qx3");  // no file: never read
+#else
+  std::filesystem::create_directories(dir.path() / "SZENEN");  // differs only in case: never used
   ASSERT_EQ(::mkfifo((dir / "Szenen/hafen.qx3").c_str(), 0644), 0);  // no file: never read
   dir.Put("SZENEN/hafen.qx4", fixture::Bmp24(12, 4, Grey));
+#endif
   dir.Put("Szenen/hafen##a.QX2", {'a', 'l', 't'});
 
   const ScenarioPlan plan = MakePlan(dir / "Szenen/hafen.bmp");  // typed in another case
@@ -61,8 +67,10 @@ TEST(ScenarioPlan, names_every_file_as_it_is_on_disk_in_the_folder_chosen) {
   dir.Put("Ziel/hafen##a.bmp", {'a', 'l', 't'});
   const ScenarioPlan elsewhere = MakePlan(dir / "Szenen/Hafen.BMP", dir / "Ziel");
   EXPECT_EQ(elsewhere.WriteFolder(), dir / "Ziel");
+  // Joined with the system's separator (a backslash on Windows).
+  auto inZiel = [&](const char* name) { return dir / std::filesystem::path("Ziel/").make_preferred().string() + name; };
   EXPECT_EQ(Paths(PlanOutputs(elsewhere, StripForm::Mask, LandscapeKind::Bitmap256)),
-            (std::vector<std::string>{dir / "Ziel/hafen##a.bmp", dir / "Ziel/HAFEN##A.qx1", dir / "Ziel/HAFEN##A.qx2"}));
+            (std::vector<std::string>{inZiel("hafen##a.bmp"), inZiel("HAFEN##A.qx1"), inZiel("HAFEN##A.qx2")}));
 }
 
 TEST(ScenarioPlan, header_facts_are_taken_over_only_for_files_that_have_not_changed) {

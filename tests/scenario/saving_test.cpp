@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <map>
 
@@ -193,7 +195,8 @@ TEST(Saving, a_failing_save_leaves_every_output_as_it_was) {
       {"read-only output of strip 5",
        [](const Folder& d) {
          d.Put("hafen##a.qx5", {'a', 'l', 't'});
-         ::chmod((d / "hafen##a.qx5").c_str(), 0444);
+         std::filesystem::permissions(test_support::U8Path(d / "hafen##a.qx5"), std::filesystem::perms::owner_read |
+                                      std::filesystem::perms::group_read | std::filesystem::perms::others_read);
        },
        "Datei \"<dir>/hafen##a.qx5\" kann nicht erstellt werden. Zugriff verweigert", "hafen##a.qx5"},
       {"output of strip 2 is a folder", [](const Folder& d) {
@@ -222,7 +225,8 @@ TEST(Saving, a_failing_save_leaves_every_output_as_it_was) {
         if (!std::filesystem::is_directory(dir / name)) before[name] = dir.Get(name);
 
       std::string message = c.message;
-      if (const size_t at = message.find("<dir>"); at != std::string::npos) message.replace(at, 5, dir.path().string());
+      // The program joins the folder and the name with the system's separator.
+      if (const size_t at = message.find("<dir>/"); at != std::string::npos) message.replace(at, 6, dir / "");
       EXPECT_EQ(run.SaveError(), message);
       ASSERT_FALSE(run.window.started.empty());
       EXPECT_EQ(run.window.started.back(), dir / c.file);
@@ -235,6 +239,7 @@ TEST(Saving, a_failing_save_leaves_every_output_as_it_was) {
   }
 }
 
+#ifndef _WIN32  // a limit on the size of files: POSIX alone has one
 // The judgement comes first, but a failure while the files are written (here the size limit
 // of the process) leaves the names as they were too.
 TEST(Saving, a_write_failing_midway_leaves_every_output_as_it_was) {
@@ -260,6 +265,7 @@ TEST(Saving, a_write_failing_midway_leaves_every_output_as_it_was) {
   EXPECT_EQ(dir.Names(), names);
   EXPECT_EQ(dir.Get("HAFEN##A.qx1"), std::vector<uint8_t>({'a', 'l', 't'}));
 }
+#endif
 
 // A load that failed leaves nothing to save.
 TEST(Saving, after_a_failed_load_writes_nothing) {

@@ -19,6 +19,16 @@
 
 namespace test_support {
 
+// A path's UTF-8 text as a path and back (a narrow string is no UTF-8 to the standard library
+// on Windows).
+inline std::filesystem::path U8Path(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+inline std::string U8Text(const std::filesystem::path& p) {
+  const std::u8string text = p.u8string();
+  return std::string(text.begin(), text.end());
+}
+
 // Grants the owner every right on p and on each folder below it (links are not followed); on
 // Windows takes the read-only attribute off every file as well.
 inline void OpenForRemoval(const std::filesystem::path& p) {
@@ -76,28 +86,28 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string operator/(const std::string& name) const { return U8Text(path_ / U8Path(name)); }
 
   // Writes bytes to name (a path below the folder; missing folders on the way are made) and
   // returns the file's path.
   std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    const std::filesystem::path p = path_ / name;
+    const std::filesystem::path p = path_ / U8Path(name);
     std::filesystem::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return p.string();
+    return U8Text(p);
   }
   std::string PutText(const std::string& name, const std::string& text) const {
     return Put(name, std::vector<uint8_t>(text.begin(), text.end()));
   }
   std::vector<uint8_t> Get(const std::string& name) const {
-    std::ifstream in(path_ / name, std::ios::binary);
+    std::ifstream in(path_ / U8Path(name), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
   }
   // The names directly in the folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path_)) names.push_back(U8Text(e.path().filename()));
     std::sort(names.begin(), names.end());
     return names;
   }
