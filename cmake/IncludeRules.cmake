@@ -29,18 +29,22 @@ set(VK_GRAPHICS_PRIVATE
 # What src/graphics may include from the rest of the program: the layers below it.
 set(VK_GRAPHICS_BELOW errors files)
 
-# The layers: each source folder with the folders it may use besides itself. The window
+# The layers: each source folder with the folders it may use besides itself. The Qt window
 # (src/app) may use every folder; the toolkit (<Q...> headers) belongs to src/app and
-# src/controls alone. src/layout holds the window's layout rules for every window of the
-# program, whatever its toolkit: it uses nothing of the program.
+# src/controls alone. The native Windows window (src/app_windows) uses the engine and the
+# toolkit-free parts every window shares, never the Qt window. src/layout holds the window's
+# rules for every window of the program, whatever its toolkit, and src/icons its pictures:
+# neither uses more of the program than the errors' texts.
 set(VK_LAYER_USES_errors "")
 set(VK_LAYER_USES_files errors)
 set(VK_LAYER_USES_graphics errors files)
 set(VK_LAYER_USES_scenario graphics files errors)
 set(VK_LAYER_USES_batch scenario files errors)
-set(VK_LAYER_USES_controls graphics errors)
-set(VK_LAYER_USES_layout "")
-set(VK_LAYERS errors files graphics scenario batch controls layout)
+set(VK_LAYER_USES_controls graphics errors layout icons)
+set(VK_LAYER_USES_layout errors)
+set(VK_LAYER_USES_icons "")
+set(VK_LAYER_USES_app_windows scenario graphics errors layout icons)
+set(VK_LAYERS errors files graphics scenario batch controls layout icons app_windows)
 set(VK_TOOLKIT_LAYERS app controls)
 
 # The door to the operating system: src/files (files and folders) and src/platform (the rest:
@@ -51,7 +55,10 @@ list(APPEND VK_LAYERS platform)
 set(VK_LAYER_USES_platform "")
 set(VK_SYSTEM_HEADERS sys/stat.h sys/types.h sys/file.h sys/ioctl.h sys/mman.h unistd.h fcntl.h dirent.h
     filesystem sched.h signal.h csignal windows.h shellapi.h io.h)
-set(VK_SYSTEM_LAYERS files platform app controls)
+set(VK_SYSTEM_LAYERS files platform app controls app_windows)
+# The headers of Windows' windows, dialogs and drawing, beyond windows.h: the native window's
+# alone.
+set(VK_WINDOW_SYSTEM_HEADERS commctrl.h commdlg.h shellscalingapi.h windowsx.h)
 
 # Appends to the list named by out "<file>: #include \"<header>\" (<why>)" for each include of
 # file that breaks a rule.
@@ -82,6 +89,8 @@ function(vk_check_includes file out)
       set(system "${CMAKE_MATCH_1}")
       if(rel MATCHES "^src/" AND system IN_LIST VK_SYSTEM_HEADERS AND NOT "${layer}" IN_LIST VK_SYSTEM_LAYERS)
         list(APPEND found "${rel}: #include <${system}> (only src/files and src/platform talk to the operating system)")
+      elseif(rel MATCHES "^src/" AND system IN_LIST VK_WINDOW_SYSTEM_HEADERS AND NOT "${layer}" STREQUAL "app_windows")
+        list(APPEND found "${rel}: #include <${system}> (the system's window headers belong to src/app_windows)")
       endif()
       continue()
     endif()

@@ -1,32 +1,7 @@
 # The Windows build's programs with their resources, the checks of every program, the tests
 # that need no Wine inside the test itself, and the installer (scripts/windows.sh).
-# Included by CMakeLists.txt on Windows, after the libraries and the window program.
-enable_language(RC)
-
-# The four numbers of the version as Windows shows it: 1.0 -> 1.0.0.0.
-set(VK_FILE_VERSION_PARTS ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR})
-foreach(part PATCH TWEAK)
-  if("${PROJECT_VERSION_${part}}" STREQUAL "")
-    list(APPEND VK_FILE_VERSION_PARTS 0)
-  else()
-    list(APPEND VK_FILE_VERSION_PARTS ${PROJECT_VERSION_${part}})
-  endif()
-endforeach()
-list(JOIN VK_FILE_VERSION_PARTS "." VK_FILE_VERSION)
-list(JOIN VK_FILE_VERSION_PARTS "," VK_FILE_VERSION_COMMAS)
-
-# A program's manifest (UTF-8 as the code page, long paths) and version, from
-# packaging/windows/program.rc.in.
-function(vk_windows_resources target description)
-  set(VK_RC_NAME ${target})
-  set(VK_RC_DESCRIPTION "${description}")
-  set(VK_RC_MANIFEST ${CMAKE_BINARY_DIR}/${target}.manifest)
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.manifest.in ${VK_RC_MANIFEST} @ONLY)
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${CMAKE_BINARY_DIR}/${target}.rc @ONLY)
-  set_source_files_properties(${CMAKE_BINARY_DIR}/${target}.rc PROPERTIES OBJECT_DEPENDS ${VK_RC_MANIFEST})
-  target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/${target}.rc)
-endfunction()
-
+# Included by CMakeLists.txt on Windows, after the libraries and the window program
+# (cmake/WindowsResources.cmake gives each program its resources).
 vk_windows_resources(szenkonv-batch "Veltrom Szenario Konverter – Umwandlung auf der Befehlszeile")
 
 if(VK_BUILD_TESTS)
@@ -85,7 +60,7 @@ if(VK_BUILD_TESTS)
   set_tests_properties(windows_installer PROPERTIES TIMEOUT 900)
 
   # Byte for byte what the Linux program of the same run writes; without it the test fails.
-  set(VK_LINUX_BATCH "" CACHE FILEPATH "szenkonv-batch of the Linux build, which the Windows one must match")
+  set(VK_LINUX_BATCH "" CACHE FILEPATH "szenkonv-batch of the Linux build, which the Windows programs must match")
   add_test(NAME windows_equivalence
            COMMAND bash ${CMAKE_SOURCE_DIR}/tests/windows/equivalence_test.sh "${VK_LINUX_BATCH}"
                    $<TARGET_FILE:szenkonv-batch> "${VK_WINE_PREFIX}" ${CMAKE_BINARY_DIR}/equivalence_test)

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Cross-builds the program for 64-bit Windows under build/windows and runs its Windows tests
 # under Wine:
-#   1. installs the Debian packages that are missing (mingw-w64, Wine, NASM);
+#   1. installs the Debian packages that are missing (mingw-w64, Wine, NASM, NSIS, and the X
+#      server, window manager and X tools of the window's test);
 #   2. builds libjpeg-turbo (static, with its SIMD code) from Debian's own source package, of
 #      the version the Linux build uses, and GoogleTest from /usr/src/googletest, for Windows;
 #   3. makes a Wine prefix;
 #   4. configures build/windows with cmake/WindowsToolchain.cmake, builds it (the programs and
 #      the installer build/windows/szenkonv-setup-<version>.exe) and runs ctest there, each test
 #      program under Wine. The Linux build tree build/test of the same run (scripts/test.sh makes
-#      it first) is what the Windows batch program is compared with, byte for byte.
+#      it first) is what the Windows batch program and the window are compared with, byte for
+#      byte.
 # What steps 2 and 3 make is kept in a cache outside the source tree, in one folder per version
 # of what it was made from, so that a second run starts at step 4. Each step's time goes to
 # stderr, and a table of them at the end.
@@ -41,9 +43,12 @@ step() {
 
 version_of() { dpkg-query -W -f='${Version}' "$1" | tr ':~' '__'; }
 
+# The window's test under Wine needs an X server, a window manager, XTest input (xdotool), the
+# X tools that read the window's state (xprop, xwininfo) and its pixels (xwd).
 install_packages() {
   bash scripts/install-missing.sh cmake make dpkg-dev googletest libjpeg62-turbo-dev \
-    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nasm nsis binutils nlohmann-json3-dev
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nasm nsis binutils nlohmann-json3-dev \
+    xvfb openbox xdotool x11-utils x11-apps
 }
 
 # Source packages through lists of the cache's own: the system's Debian entries with the type
@@ -112,6 +117,8 @@ make_wine_prefix() {
   WINEPREFIX=$1 timeout 120 wineserver -w
 }
 
+# The window's test compares its files with those of the Linux szenkonv-batch, which
+# scripts/test.sh has built in $root/test before.
 configure() {
   cross_cmake -S . -B "$root/windows" -DVK_WINDOWS_PREFIX="$jpeg;$gtest" -DVK_WINE_PREFIX="$wine_prefix" \
     -DVK_LINUX_BATCH="$(realpath -m "$root/test/szenkonv-batch")"

@@ -51,7 +51,21 @@ set(cases
     "src/graphics/memory/memory_budget.cpp|<unistd.h>|only src/files and src/platform talk to the operating system"
     "src/errors/system_text.cpp|<dirent.h>|only src/files and src/platform talk to the operating system"
     "src/scenario/saving.cpp|<unistd.h>|only src/files and src/platform talk to the operating system"
-    "src/platform/processors.cpp|files/files.h|src/platform may not use src/files")
+    "src/platform/processors.cpp|files/files.h|src/platform may not use src/files"
+    # The native Windows window: the system's window headers, the engine and the shared rules.
+    "src/app_windows/main_window.cpp|<windows.h>|ok"
+    "src/app_windows/landscape_dialog.cpp|<commdlg.h>|ok"
+    "src/app_windows/main_window.cpp|scenario/engine.h|ok"
+    "src/app_windows/icon_button.cpp|icons/icon_pictures.h|ok"
+    "src/app_windows/main_window.cpp|layout/window_layout.h|ok"
+    "src/app_windows/main_window.cpp|controls/icons.h|src/app_windows may not use src/controls"
+    "src/app_windows/main_window.cpp|app/error_box.h|src/app_windows may not use src/app"
+    "src/app_windows/main_window.cpp|<QWidget>|the toolkit belongs to src/app and src/controls"
+    "src/platform/console.cpp|<commctrl.h>|the system's window headers belong to src/app_windows"
+    "src/app/main_window.cpp|<commdlg.h>|the system's window headers belong to src/app_windows"
+    "src/scenario/loading.cpp|<windows.h>|only src/files and src/platform talk to the operating system"
+    "src/icons/icon_pictures.cpp|layout/window_layout.h|src/icons may not use src/layout"
+    "src/layout/window_layout.cpp|icons/icon_pictures.h|src/layout may not use src/icons")
 
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")

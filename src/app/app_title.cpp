@@ -2,14 +2,12 @@
 
 #include <QCoreApplication>
 
+#include "layout/application_title.h"
+
 QString ApplicationTitle(const QString& programPath) {
-  QString name = programPath.mid(programPath.lastIndexOf(QLatin1Char('/')) + 1);
-  const qsizetype dot = name.indexOf(QLatin1Char('.'));
-  if (dot >= 0) name.truncate(dot);
-  if (name.isEmpty()) return name;
-  // The first character may be a surrogate pair; keep it whole.
-  const qsizetype first = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-  return name.left(first) + name.mid(first).toLower();
+  return QString::fromStdU16String(layout::ApplicationTitle(programPath.toStdU16String(), [](std::u16string_view text) {
+    return QString::fromUtf16(text.data(), qsizetype(text.size())).toLower().toStdU16String();
+  }));
 }
 
 QString ApplicationTitle() { return ApplicationTitle(QCoreApplication::applicationFilePath()); }

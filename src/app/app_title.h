@@ -1,7 +1,5 @@
 #pragma once
-// The application's title, which heads the error box: the program file's name without its
-// folder, cut at its first ".", the first character as it is and the rest in lower case
-// ("/opt/bin/TOOL.EXE" gives "Tool").
+// The application's title (layout/application_title.h) in the toolkit's lower case.
 
 #include <QString>
 

@@ -16,6 +16,7 @@
 
 #include "app/german_texts.h"
 
+#include "layout/window_texts.h"
 #include "scenario/names.h"
 
 bool IsScenarioPictureName(const QString& fileName) { return scenario::IsLandscapeName(fileName.toStdString()); }
@@ -108,12 +109,12 @@ void ClearModelNameFilters(QFileDialog* dialog) {
 }  // namespace
 
 QFileDialog* CreateLandscapeDialog(QWidget* parent) {
-  auto* dialog = new QFileDialog(parent, QStringLiteral("Landschaftsbild einlesen"));
+  auto* dialog = new QFileDialog(parent, QString::fromUtf8(layout::kDialogTitle));
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file comes back too
   dialog->setProxyModel(new ScenarioPictureFilter(dialog));
-  dialog->setNameFilter(QString::fromUtf8(kLandscapeFilter));
+  dialog->setNameFilter(QString::fromUtf8(layout::kLandscapeFilter));
   // German whether or not Qt's German translation is installed; the rest of the dialog's
   // texts come from that translation.
   dialog->setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));

@@ -7,9 +7,6 @@
 class QFileDialog;
 class QWidget;
 
-// The one entry of the dialog's file-type list.
-inline const char kLandscapeFilter[] = "Szenario-Dateien (*.BMP;*.JPG;*.JPEG)";
-
 // True for a name ending in .bmp, .jpg or .jpeg, in any letter case.
 bool IsScenarioPictureName(const QString& fileName);
 
@@ -32,7 +29,7 @@ class ScenarioPictureFilter : public QSortFilterProxyModel {
   QVariant data(const QModelIndex& index, int role) const override;
 };
 
-// A non-native dialog titled "Landschaftsbild einlesen" showing the entry above, labelled in
+// A non-native dialog titled layout::kDialogTitle showing its one file type, labelled in
 // German, that accepts names of files that do not exist and gives the full path of the
 // chosen file. Shown, it is wide enough for its detail view to show every column whole, as
 // far as the screen allows.

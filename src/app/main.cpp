@@ -11,7 +11,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/command_line.h"
+#include "layout/command_line.h"
 #include "app/german_texts.h"
 #include "app/main_window.h"
 #include "app/startup_messages.h"
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     case command_line::Request::kVersion:
       return errors::WriteStandardOutput("szenkonv", "szenkonv " VK_VERSION "\n") ? 0 : 1;
     case command_line::Request::kWrongUse:
-      std::cerr << "szenkonv: " << request.error << "\n„szenkonv --help“ zeigt die Aufrufmöglichkeiten.\n";
+      std::cerr << command_line::WrongUseMessage(request.error) << "\n";
       return 2;
     case command_line::Request::kRun: break;
   }

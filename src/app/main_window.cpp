@@ -25,14 +25,11 @@
 #include "errors/errors.h"
 #include "graphics/picture.h"
 #include "layout/window_layout.h"
+#include "layout/window_texts.h"
 #include "scenario/engine.h"
 #include "scenario/error_text.h"
 
 namespace {
-
-// The landscape image's size before any load: a conversion with no landscape loaded draws
-// over a white picture of this size, which the image then shows.
-constexpr int kLandscapeImageWidth = 697, kLandscapeImageHeight = 405;
 
 void Place(QWidget* control, const layout::Bounds& b) {
   // Extents of a window too small for the band can come out negative; Qt takes them as 0.
@@ -76,7 +73,7 @@ class SyncOnExit {
 }  // namespace
 
 TftMain::TftMain(QWidget* parent) : QWidget(parent) {
-  setWindowTitle(QStringLiteral("Veltrom Szenario Konverter"));
+  setWindowTitle(QString::fromUtf8(layout::kWindowTitle));
   setFocusPolicy(Qt::NoFocus);
   QPalette colours = palette();
   colours.setColor(QPalette::Window, controls::BtnFaceColor());
@@ -118,19 +115,14 @@ TftMain::TftMain(QWidget* parent) : QWidget(parent) {
   bCnv->SetIcon(icons::ConvertIcon());
   // The buttons show no text and take no focus; their names reach the user as tooltips, with
   // the key that does what a click does, and as names for screen readers.
-  const struct {
-    TIconButton* button;
-    const char* name;
-    Qt::Key key;
-    const char* keyText;
-  } names[] = {{bLad, "Landschaft laden", Qt::Key_O, "Strg+O"},
-               {bCnv, "Umwandeln", Qt::Key_U, "Strg+U"},
-               {bSav, "Speichern", Qt::Key_S, "Strg+S"},
-               {bEnd, "Beenden", Qt::Key_Q, "Strg+Q"}};
-  for (const auto& [button, name, key, keyText] : names) {
-    button->setToolTip(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(name), QString::fromUtf8(keyText)));
-    button->setAccessibleName(QString::fromUtf8(name));
-    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+  for (const layout::ButtonName& name : layout::kButtonNames) {
+    TIconButton* button = name.Place == &layout::WindowLayout::bLad   ? bLad
+                          : name.Place == &layout::WindowLayout::bCnv ? bCnv
+                          : name.Place == &layout::WindowLayout::bSav ? bSav
+                                                                      : bEnd;
+    button->setToolTip(QString::fromStdString(layout::ToolTip(name)));
+    button->setAccessibleName(QString::fromUtf8(name.Name));
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(name.Key)), this);
     shortcut->setAutoRepeat(false);  // a held key acts once
     connect(shortcut, &QShortcut::activated, button, &TIconButton::PressAndRelease);
   }
@@ -139,8 +131,8 @@ TftMain::TftMain(QWidget* parent) : QWidget(parent) {
   bSav->OnClick = [this](TPanel* sender) { bSavClick(sender); };
   bCnv->OnClick = [this](TPanel* sender) { bCnvClick(sender); };
 
-  scenario_.EmptyLandscapeWidth = kLandscapeImageWidth;
-  scenario_.EmptyLandscapeHeight = kLandscapeImageHeight;
+  scenario_.EmptyLandscapeWidth = layout::kEmptyLandscapeWidth;
+  scenario_.EmptyLandscapeHeight = layout::kEmptyLandscapeHeight;
   iBld->SetPicture(&scenario_.Landscape);
   iBl2->SetPicture(&scenario_.LandscapeAsRead);
   iStr->SetPicture(&scenario_.Strip);

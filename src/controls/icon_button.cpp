@@ -6,10 +6,10 @@
 
 #include "controls/pixel_scale.h"
 #include "controls/system_colors.h"
+#include "layout/pixel_scale.h"
 
 QPoint IconOrigin(QSize button, QSize icon) {
-  // C++ integer division truncates toward zero.
-  return QPoint((button.width() - icon.width()) / 2, (button.height() - icon.height()) / 2);
+  return QPoint(layout::IconStart(button.width(), icon.width()), layout::IconStart(button.height(), icon.height()));
 }
 
 int FrontTextX(TAlignment alignment, int buttonWidth, int textWidth, int frameWidth) {

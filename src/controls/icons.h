@@ -1,6 +1,5 @@
 #pragma once
-// The program's pictures: the four button icons and the application icon, 32 x 32 pixels in
-// the standard 16 colours, with transparency outside the drawing.
+// The program's pictures (icons/icon_pictures.h) as the toolkit's images.
 
 #include <QImage>
 

@@ -30,7 +30,7 @@ void TImage::paintEvent(QPaintEvent* event) {
   // Each picture pixel is a square of `scale` device pixels, from the device pixel where the
   // control's corner lies.
   const double ratio = controls::DeviceScale(painter);
-  const int scale = controls::WholePixelScale(ratio);
+  const int scale = layout::WholePixelScale(ratio);
   const double logicalPerPixel = scale / ratio;
   const QPoint origin = controls::DeviceOrigin(painter);
   // Only what can be seen, in picture pixels: an image far larger than its viewport is mostly
@@ -59,7 +59,7 @@ void TImage::paintEvent(QPaintEvent* event) {
 
 QSize TImage::ExtentOf(int pictureWidth, int pictureHeight) const {
   const double ratio = devicePixelRatioF();
-  return QSize(controls::LogicalExtent(pictureWidth, ratio), controls::LogicalExtent(pictureHeight, ratio));
+  return QSize(layout::LogicalExtent(pictureWidth, ratio), layout::LogicalExtent(pictureHeight, ratio));
 }
 
 void TImage::ControlMouseDown(Qt::MouseButton button, TShiftState shift, int x, int y) {

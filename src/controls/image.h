@@ -19,7 +19,7 @@ class TImage : public TControl {
   void SetPicture(TPicture* picture);
 
   // The control's logical size for a picture of that many pixels, each pixel drawn as a
-  // square of whole device pixels (controls/pixel_scale.h); the picture's own size at ratio 1.
+  // square of whole device pixels (layout/pixel_scale.h); the picture's own size at ratio 1.
   QSize ExtentOf(int pictureWidth, int pictureHeight) const;
 
   std::function<void(TImage* sender, Qt::MouseButton button, TShiftState shift, int x, int y)>

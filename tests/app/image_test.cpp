@@ -95,13 +95,6 @@ TEST(Image, draws_each_pixel_as_a_square_of_whole_device_pixels) {
         ASSERT_EQ(out.pixelColor(x, y), expected) << x << "," << y;
       }
   }
-  // The logical extent of n pixels drawn so, rounded up.
-  EXPECT_EQ(controls::LogicalExtent(900, 1.0), 900);
-  EXPECT_EQ(controls::LogicalExtent(900, 2.0), 900);
-  EXPECT_EQ(controls::LogicalExtent(900, 1.5), 600);
-  EXPECT_EQ(controls::LogicalExtent(901, 1.5), 601);
-  EXPECT_EQ(controls::LogicalExtent(40, 2.5), 32);
-  EXPECT_EQ(controls::LogicalExtent(0, 1.5), 0);
 }
 
 }  // namespace

@@ -54,4 +54,10 @@ TEST(OutputNames, follow_the_name_part_and_the_form_letter) {
   }
   EXPECT_EQ(OutputStem("/HOME/SZEN/HAFEN", 'A'), "/HOME/SZEN/HAFEN##A");
   EXPECT_EQ(SplitFolder("/HOME/SZEN/HAFEN").Folder, "/HOME/SZEN/");
+#ifdef _WIN32
+  // Folders as Windows names them: a drive, backslashes, or both kinds of separator.
+  EXPECT_EQ(SplitFolder("Z:\\SZEN.ALT\\HAFEN").Folder, "Z:\\SZEN.ALT\\");
+  EXPECT_EQ(SplitFolder("Z:\\SZEN/HAFEN").Name, "HAFEN");
+  EXPECT_EQ(OutputStem("C:\\SZEN\\HAFEN", 'A'), "C:\\SZEN\\HAFEN##A");
+#endif
 }

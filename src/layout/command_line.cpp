@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "layout/command_line.h"
 
 #include "errors/shown_name.h"
 
@@ -39,6 +39,10 @@ std::string Usage() {
          "Tasten: Strg+O laden, Strg+U umwandeln, Strg+S speichern, Strg+Q beenden.\n"
          "Rückgabewert: 0 beendet, 1 keine Anzeige oder Ausgabe nicht schreibbar,\n"
          "2 Aufruffehler.\n";
+}
+
+std::string WrongUseMessage(const std::string& error) {
+  return "szenkonv: " + error + "\n„szenkonv --help“ zeigt die Aufrufmöglichkeiten.";
 }
 
 std::string NoDisplayMessage() {
