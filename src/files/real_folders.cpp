@@ -30,9 +30,10 @@ std::string RealFolders::Key(const std::string& folder) {
   const auto [it, added] = keys_.try_emplace(real);
   if (added) {
     sys::EntryInfo info;
-    it->second = sys::StatPath(real, info, true) == 0 && info.kind == sys::EntryKind::kFolder
-                     ? "@" + std::to_string(info.volume) + ":" + std::to_string(info.id)
-                     : real;
+    if (sys::StatPath(real, info, true) == 0 && info.kind == sys::EntryKind::kFolder)
+      it->second.append("@").append(std::to_string(info.volume)).append(":").append(std::to_string(info.id));
+    else
+      it->second = real;
   }
   return it->second;
 }

@@ -91,7 +91,7 @@ TEST(BatchOutput, control_characters_in_names_reach_stderr_quoted) {
     std::vector<uint8_t> strip = dir.Get(c.name + ".qx3");
     strip.resize(strip.size() - 10);
     dir.Put(c.name + ".qx3", strip);
-    const std::string folder = "'" + dir.path().string() + Native("/");
+    const std::string folder = std::string("'").append(dir.path().string()).append(Native("/"));
 
     const Result strict = RunBatch(dir, {"--json", "--strict", dir / (c.name + ".bmp")});
     EXPECT_EQ(strict.status, 1);
