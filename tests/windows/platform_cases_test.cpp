@@ -269,11 +269,13 @@ TEST(WindowsFaults, a_save_ended_at_any_step_is_undone_or_finished_by_the_next_l
     EXPECT_EQ(SetOf(dir), at < commit ? kOld : kNew);
     // Ended before its journal, a save leaves its new files under their temporary names (a
     // Windows file has a name from the start), which the next save of the outputs clears.
-    for (const std::string& name : dir.Names())
-      if (name.rfind(".vk", 0) == 0)
+    for (const std::string& name : dir.Names()) {
+      if (name.rfind(".vk", 0) == 0) {
         EXPECT_TRUE(name == files::TemporaryNameFor(kOutputs[0]) || name == files::TemporaryNameFor(kOutputs[1]) ||
                     name == files::TemporaryNameFor(kOutputs[2]))
             << name;
+      }
+    }
     windows_test::SaveSet(dir.path().string(), "neu");
     EXPECT_EQ(SetOf(dir), kNew);
     EXPECT_FALSE(HiddenEntryIn(dir.path()));
