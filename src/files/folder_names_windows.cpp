@@ -3,6 +3,7 @@
 #include "files/folder_names.h"
 #include "files/path_parts.h"
 #include "files/windows_system.h"
+#include "platform/wide_text.h"
 
 namespace files::detail {
 
@@ -35,7 +36,7 @@ int ReadFolderNames(const std::string& folder, std::vector<ListedName>& names) {
   }
   do {
     const std::wstring name = found.cFileName;
-    if (name != L"." && name != L"..") names.push_back({win::Narrow(name), KindOf(found)});
+    if (name != L"." && name != L"..") names.push_back({platform::Utf8FromWide(name), KindOf(found)});
   } while (::FindNextFileW(search, &found));
   const DWORD code = ::GetLastError();
   ::FindClose(search);
@@ -53,7 +54,7 @@ std::string OwnSpelling(const std::string& path, const std::string& name) {
   const HANDLE search = ::FindFirstFileExW(wide.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return name;
   ::FindClose(search);
-  const std::string onDisk = win::Narrow(found.cFileName);
+  const std::string onDisk = platform::Utf8FromWide(found.cFileName);
   // Only another letter case of the name asked for (never a short 8.3 name for a long one).
   return UpperCase(onDisk) == UpperCase(name) ? onDisk : name;
 }

@@ -17,15 +17,6 @@ std::wstring Wide(const std::string& text, int& err) {
   return wide;
 }
 
-std::string Narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return {};
-  std::string narrow(size_t(size), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), narrow.data(), size, nullptr, nullptr);
-  return narrow;
-}
-
 std::wstring LongPath(const std::string& path, int& err) {
   std::wstring wide = Wide(path.empty() ? "." : path, err);
   if (err != 0) return {};

@@ -9,9 +9,9 @@
 
 namespace files::win {
 
-// UTF-8 to UTF-16 and back; err gets EILSEQ for bytes that are no UTF-8.
+// UTF-8 to UTF-16 for the system's calls; err gets EILSEQ for bytes that are no UTF-8 (a name
+// is never guessed at). Back to UTF-8: platform::Utf8FromWide.
 std::wstring Wide(const std::string& text, int& err);
-std::string Narrow(const std::wstring& text);
 // The absolute path in the form that lifts the 260-character limit: "\\?\C:\..." or
 // "\\?\UNC\server\share\...". err as for Wide.
 std::wstring LongPath(const std::string& path, int& err);
